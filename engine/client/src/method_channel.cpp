@@ -1,0 +1,94 @@
+#include "velnor/engine/method_channel.h"
+
+namespace velnor::engine {
+
+ChannelError::ChannelError(MethodError error)
+    : m_error(std::move(error)), m_what((m_error.code + QStringLiteral(": ") + m_error.message).toUtf8())
+{}
+
+MethodChannel::MethodChannel(UiMessengerRef messenger, QString name)
+    : m_messenger(messenger), m_name(std::move(name)), m_nameUtf8(m_name.toUtf8())
+{}
+
+MethodChannel::~MethodChannel()
+{
+    if (m_handler)
+        UiMessengerSetHandler(m_messenger, m_nameUtf8.constData(), nullptr, nullptr);
+}
+
+void MethodChannel::setMethodCallHandler(Handler handler)
+{
+    if (!handler) {
+        UiMessengerSetHandler(m_messenger, m_nameUtf8.constData(), nullptr, nullptr);
+        m_handler.reset();
+        return;
+    }
+    m_handler = std::make_unique<Handler>(std::move(handler));
+    UiMessengerSetHandler(m_messenger, m_nameUtf8.constData(), &MethodChannel::dispatch, m_handler.get());
+}
+
+void MethodChannel::dispatch(UiMessengerRef messenger, const char *, const uint8_t *data, size_t size,
+                             UiResponseHandle response, void *userData)
+{
+    const auto &handler = *static_cast<Handler *>(userData);
+    MethodResult result(messenger, response);
+    const auto call = decodeMethodCall(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    if (!call) {
+        result.error(QString::fromLatin1(kMalformedMessage),
+                     QStringLiteral("The message could not be decoded as a method call."));
+        return;
+    }
+    handler(*call, std::move(result));
+}
+
+namespace detail {
+
+namespace {
+struct PendingCall
+{
+    std::function<void(Reply)> onReply;
+    QByteArray channel;
+};
+
+void receiveReply(const uint8_t *data, size_t size, void *userData)
+{
+    std::unique_ptr<PendingCall> pending(static_cast<PendingCall *>(userData));
+    if (!data) {
+        pending->onReply(MethodError{QString::fromLatin1(kNoHandler),
+                                     QStringLiteral("No handler is registered for the channel \"%1\".")
+                                         .arg(QString::fromUtf8(pending->channel)),
+                                     {}});
+        return;
+    }
+    pending->onReply(decodeReply(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
+}
+} // namespace
+
+void sendMethodCall(UiMessengerRef messenger, const QByteArray &channel, const MethodCall &call,
+                    std::function<void(Reply)> onReply)
+{
+    auto *pending = new PendingCall{std::move(onReply), channel};
+    const QByteArray bytes = encodeMethodCall(call);
+    if (!UiMessengerSend(messenger, channel.constData(), reinterpret_cast<const uint8_t *>(bytes.constData()),
+                         size_t(bytes.size()), &receiveReply, pending)) {
+        receiveReply(nullptr, 0, pending);
+    }
+}
+
+} // namespace detail
+
+void MethodChannel::invokeMethod(const QString &method, const QCborValue &arguments,
+                                 std::function<void(Reply)> onReply) const
+{
+    detail::sendMethodCall(m_messenger, m_nameUtf8, MethodCall{method, arguments}, std::move(onReply));
+}
+
+QCoro::Task<QCborValue> MethodChannel::call(QString method, QCborValue arguments) const
+{
+    Reply reply = co_await detail::ReplyAwaiter{m_messenger, m_nameUtf8, MethodCall{method, arguments}, {}};
+    if (auto *error = std::get_if<MethodError>(&reply))
+        throw ChannelError(std::move(*error));
+    co_return std::get<QCborValue>(std::move(reply));
+}
+
+} // namespace velnor::engine

@@ -1,0 +1,16 @@
+#include "velnor/plugins/cloud_core.h"
+
+#include "velnor/engine/method_channel.h"
+
+// Serves its channel; no method is offered yet.
+void CloudCorePluginRegisterWithRegistrar(UiPluginRegistrarRef registrar)
+{
+    auto *channel = new velnor::engine::MethodChannel(UiPluginRegistrarMessenger(registrar),
+                                                      QStringLiteral("CloudCoreChannel"));
+    channel->setMethodCallHandler(
+        [](const velnor::engine::MethodCall &call, velnor::engine::MethodResult result) {
+            result.notImplemented(call.method);
+        });
+    UiPluginRegistrarOnDestroy(
+        registrar, [](void *data) { delete static_cast<velnor::engine::MethodChannel *>(data); }, channel);
+}
