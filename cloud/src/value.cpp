@@ -1,0 +1,286 @@
+#include "velnor/cloud/value.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace velnor::cloud {
+
+namespace {
+
+QString timestampToText(const Timestamp &t)
+{
+    const QDateTime utc = QDateTime::fromSecsSinceEpoch(t.seconds, Qt::UTC);
+    QString text = utc.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
+    if (t.nanos != 0) {
+        QString fraction = u"%1"_s.arg(t.nanos, 9, 10, QLatin1Char('0'));
+        // Shortest of 3, 6 or 9 digits that keeps every non-zero digit.
+        while (fraction.size() > 3 && fraction.endsWith(u"000"_s))
+            fraction.chop(3);
+        text += u'.' + fraction;
+    }
+    return text + u'Z';
+}
+
+std::optional<Timestamp> timestampFromText(const QString &text)
+{
+    static const QRegularExpression pattern(
+        u"^(\\d{4})-(\\d{2})-(\\d{2})[Tt](\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?(?:([Zz])|([+-])(\\d{2}):(\\d{2}))$"_s);
+    const auto m = pattern.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    Timestamp t;
+    t.seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+    if (m.hasCaptured(9)) {
+        const qint64 offset = (m.captured(10).toInt() * 60 + m.captured(11).toInt()) * 60;
+        t.seconds -= m.captured(9) == u"+"_s ? offset : -offset;
+    }
+    if (m.hasCaptured(7))
+        t.nanos = m.captured(7).leftJustified(9, u'0').toInt();
+    return t;
+}
+
+QJsonValue doubleToJson(double d)
+{
+    // JSON has no NaN or infinities; the REST encoding spells them as text.
+    if (std::isnan(d))
+        return u"NaN"_s;
+    if (std::isinf(d))
+        return d > 0 ? u"Infinity"_s : u"-Infinity"_s;
+    return d;
+}
+
+std::optional<double> doubleFromJson(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return v.toDouble();
+    const QString s = v.toString();
+    if (s == u"NaN"_s)
+        return std::nan("");
+    if (s == u"Infinity"_s)
+        return HUGE_VAL;
+    if (s == u"-Infinity"_s)
+        return -HUGE_VAL;
+    return std::nullopt;
+}
+
+} // namespace
+
+Value::Value(const Array &values) : m_data(std::make_shared<const Array>(values))
+{}
+Value::Value(const Map &fields) : m_data(std::make_shared<const Map>(fields))
+{}
+
+bool Value::toBool() const
+{
+    const auto *v = std::get_if<bool>(&m_data);
+    return v && *v;
+}
+
+qint64 Value::toInteger() const
+{
+    const auto *v = std::get_if<qint64>(&m_data);
+    return v ? *v : 0;
+}
+
+double Value::toDouble() const
+{
+    if (const auto *v = std::get_if<qint64>(&m_data))
+        return double(*v);
+    const auto *v = std::get_if<double>(&m_data);
+    return v ? *v : 0.0;
+}
+
+Timestamp Value::toTimestamp() const
+{
+    const auto *v = std::get_if<Timestamp>(&m_data);
+    return v ? *v : Timestamp{};
+}
+
+QString Value::toString() const
+{
+    const auto *v = std::get_if<QString>(&m_data);
+    return v ? *v : QString();
+}
+
+QByteArray Value::toBytes() const
+{
+    const auto *v = std::get_if<QByteArray>(&m_data);
+    return v ? *v : QByteArray();
+}
+
+Reference Value::toReference() const
+{
+    const auto *v = std::get_if<Reference>(&m_data);
+    return v ? *v : Reference{};
+}
+
+GeoPoint Value::toGeoPoint() const
+{
+    const auto *v = std::get_if<GeoPoint>(&m_data);
+    return v ? *v : GeoPoint{};
+}
+
+Value::Array Value::toArray() const
+{
+    const auto *v = std::get_if<std::shared_ptr<const Array>>(&m_data);
+    return v ? **v : Array{};
+}
+
+Value::Map Value::toMap() const
+{
+    const auto *v = std::get_if<std::shared_ptr<const Map>>(&m_data);
+    return v ? **v : Map{};
+}
+
+bool operator==(const Value &a, const Value &b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case Value::Kind::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        // NaN equals NaN here: equality means "same stored value". -0.0 equals 0.0, as in the database.
+        if (std::isnan(x) || std::isnan(y))
+            return std::isnan(x) && std::isnan(y);
+        return x == y;
+    }
+    case Value::Kind::Array:
+        return a.toArray() == b.toArray();
+    case Value::Kind::Map:
+        return a.toMap() == b.toMap();
+    default:
+        return a.m_data == b.m_data;
+    }
+}
+
+QJsonObject Value::toJson() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return {{u"nullValue"_s, QJsonValue::Null}};
+    case Kind::Boolean:
+        return {{u"booleanValue"_s, toBool()}};
+    case Kind::Integer:
+        return {{u"integerValue"_s, QString::number(toInteger())}};
+    case Kind::Double:
+        return {{u"doubleValue"_s, doubleToJson(toDouble())}};
+    case Kind::Timestamp:
+        return {{u"timestampValue"_s, timestampToText(toTimestamp())}};
+    case Kind::String:
+        return {{u"stringValue"_s, toString()}};
+    case Kind::Bytes:
+        return {{u"bytesValue"_s, QString::fromLatin1(toBytes().toBase64())}};
+    case Kind::Reference:
+        return {{u"referenceValue"_s, toReference().name}};
+    case Kind::GeoPoint: {
+        const GeoPoint g = toGeoPoint();
+        return {{u"geoPointValue"_s, QJsonObject{{u"latitude"_s, doubleToJson(g.latitude)},
+                                                 {u"longitude"_s, doubleToJson(g.longitude)}}}};
+    }
+    case Kind::Array: {
+        QJsonArray values;
+        for (const Value &v : toArray())
+            values.append(v.toJson());
+        return {{u"arrayValue"_s, QJsonObject{{u"values"_s, values}}}};
+    }
+    case Kind::Map:
+        return {{u"mapValue"_s, QJsonObject{{u"fields"_s, fieldsToJson(toMap())}}}};
+    }
+    return {};
+}
+
+std::optional<Value> Value::fromJson(const QJsonValue &json)
+{
+    const QJsonObject o = json.toObject();
+    if (o.size() != 1)
+        return std::nullopt;
+    const QString key = o.begin().key();
+    const QJsonValue v = o.begin().value();
+    if (key == u"nullValue"_s)
+        return Value();
+    if (key == u"booleanValue"_s && v.isBool())
+        return Value(v.toBool());
+    if (key == u"integerValue"_s) {
+        // Integers travel as text so that all 64 bits survive.
+        if (v.isString()) {
+            bool ok = false;
+            const qint64 i = v.toString().toLongLong(&ok);
+            return ok ? std::optional<Value>(Value(i)) : std::nullopt;
+        }
+        if (v.isDouble())
+            return Value(v.toInteger());
+        return std::nullopt;
+    }
+    if (key == u"doubleValue"_s) {
+        const auto d = doubleFromJson(v);
+        return d ? std::optional<Value>(Value(*d)) : std::nullopt;
+    }
+    if (key == u"timestampValue"_s) {
+        const auto t = timestampFromText(v.toString());
+        return t ? std::optional<Value>(Value(*t)) : std::nullopt;
+    }
+    if (key == u"stringValue"_s && v.isString())
+        return Value(v.toString());
+    if (key == u"bytesValue"_s && v.isString()) {
+        auto decoded =
+            QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        return decoded ? std::optional<Value>(Value(*decoded)) : std::nullopt;
+    }
+    if (key == u"referenceValue"_s && v.isString())
+        return Value(Reference{v.toString()});
+    if (key == u"geoPointValue"_s && v.isObject()) {
+        // Zero coordinates may be left out of the encoding.
+        const QJsonObject g = v.toObject();
+        const auto lat = g.contains(u"latitude"_s) ? doubleFromJson(g[u"latitude"_s]) : 0.0;
+        const auto lng = g.contains(u"longitude"_s) ? doubleFromJson(g[u"longitude"_s]) : 0.0;
+        if (!lat || !lng)
+            return std::nullopt;
+        return Value(GeoPoint{*lat, *lng});
+    }
+    if (key == u"arrayValue"_s && v.isObject()) {
+        Array values;
+        for (const QJsonValue &item : v.toObject().value(u"values"_s).toArray()) {
+            auto value = fromJson(item);
+            if (!value)
+                return std::nullopt;
+            values.append(*value);
+        }
+        return Value(values);
+    }
+    if (key == u"mapValue"_s && v.isObject()) {
+        auto fields = fieldsFromJson(v.toObject().value(u"fields"_s).toObject());
+        return fields ? std::optional<Value>(Value(*fields)) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+QJsonObject Value::fieldsToJson(const Map &fields)
+{
+    QJsonObject json;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        json.insert(it.key(), it.value().toJson());
+    return json;
+}
+
+std::optional<Value::Map> Value::fieldsFromJson(const QJsonObject &fields)
+{
+    Map map;
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        auto value = fromJson(it.value());
+        if (!value)
+            return std::nullopt;
+        map.insert(it.key(), *value);
+    }
+    return map;
+}
+
+} // namespace velnor::cloud
