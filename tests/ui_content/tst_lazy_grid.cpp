@@ -1,0 +1,182 @@
+#include "velnor/ui/lazy_grid.h"
+
+#include <QPointer>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+using velnor::ui::LazyGrid;
+
+namespace {
+
+// The see-all page's grid: 7 columns, cells 0.9 as wide as high, 8 apart.
+struct Fixture
+{
+    std::unique_ptr<LazyGrid> grid = std::make_unique<LazyGrid>();
+    int builds = 0;
+
+    explicit Fixture(int count, QSize size = QSize(700, 600))
+    {
+        grid->setColumns(7);
+        grid->setAspectRatio(0.9);
+        grid->setSpacing(8, 8);
+        grid->setBuilder([this](int index) {
+            ++builds;
+            auto *cell = new QWidget;
+            cell->setProperty("index", index);
+            return cell;
+        });
+        grid->setCount(count);
+        grid->resize(size);
+        grid->show();
+    }
+
+    QRect viewport() const { return grid->viewport()->rect(); }
+
+    // Every cell in view is built, and nothing else is.
+    void verifyExactlyTheVisibleCells() const
+    {
+        int visible = 0;
+        for (int index = 0; index < grid->count(); ++index) {
+            const bool inView = grid->cellRect(index).intersects(viewport());
+            QWidget *cell = grid->cellWidget(index);
+            QVERIFY2(inView == (cell != nullptr), qPrintable(QString::number(index)));
+            if (cell) {
+                ++visible;
+                QCOMPARE(cell->property("index").toInt(), index);
+                QCOMPARE(cell->geometry(), grid->cellRect(index));
+                QCOMPARE(cell->parentWidget(), grid->viewport());
+                QVERIFY(cell->isVisible());
+            }
+        }
+        QCOMPARE(grid->builtCellCount(), visible);
+    }
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestLazyGrid final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buildsOnlyTheVisibleCells()
+    {
+        Fixture f(10000);
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        f.verifyExactlyTheVisibleCells();
+        QCOMPARE(f.builds, f.grid->builtCellCount());
+        QVERIFY(f.builds > 0);
+        QVERIFY(f.builds <= 7 * 7);
+        QVERIFY(f.grid->verticalScrollBar()->isVisible());
+    }
+
+    void cellGeometry()
+    {
+        Fixture f(10000);
+        const int width = f.viewport().width();
+        const QRect first = f.grid->cellRect(0);
+        const QRect second = f.grid->cellRect(1);
+        const QRect last = f.grid->cellRect(6);
+        const QRect below = f.grid->cellRect(7);
+        QCOMPARE(first.topLeft(), QPoint(0, 0));
+        QVERIFY(qAbs(last.right() + 1 - width) <= 1);
+        QVERIFY(qAbs(second.left() - first.right() - 1 - 8) <= 1);
+        QVERIFY(qAbs(below.top() - first.bottom() - 1 - 8) <= 1);
+        QVERIFY(qAbs(first.width() / qreal(first.height()) - 0.9) < 0.02);
+    }
+
+    void scrollingBuildsAndDropsCells()
+    {
+        Fixture f(10000);
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        QPointer<QWidget> firstCell = f.grid->cellWidget(0);
+        QVERIFY(firstCell);
+        const int before = f.builds;
+
+        QScrollBar *bar = f.grid->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        f.verifyExactlyTheVisibleCells();
+        QVERIFY(f.grid->cellWidget(9999));
+        QVERIFY(f.grid->cellRect(9999).bottom() < f.viewport().height());
+        QCOMPARE(f.builds - before, f.grid->builtCellCount());
+        flushDeletes();
+        QVERIFY(firstCell.isNull());
+
+        // A small step builds only the row that comes into view.
+        bar->setValue(bar->maximum() / 2);
+        const int middle = f.builds;
+        bar->setValue(bar->value() + 30);
+        f.verifyExactlyTheVisibleCells();
+        QVERIFY(f.builds - middle <= 7);
+    }
+
+    void setCountRebuildsOnlyWhatIsInView_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::addRow("a few") << 3 << false;
+        QTest::addRow("none") << 0 << false;
+        QTest::addRow("one screenful") << 14 << false;
+        QTest::addRow("many") << 10000 << true;
+    }
+
+    void setCountRebuildsOnlyWhatIsInView()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, scrollBar);
+        Fixture f(10000);
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        QScrollBar *bar = f.grid->verticalScrollBar();
+        bar->setValue(bar->maximum() / 3);
+        QPointer<QWidget> oldCell = f.grid->cellWidget(f.grid->cellWidget(0) ? 0 : bar->value() / 100 * 7);
+
+        // A filter changed what every index stands for: the cells are made anew.
+        f.builds = 0;
+        f.grid->setCount(count);
+        QCOMPARE(f.grid->count(), count);
+        f.verifyExactlyTheVisibleCells();
+        QCOMPARE(f.builds, f.grid->builtCellCount());
+        QCOMPARE(f.grid->verticalScrollBar()->isVisible(), scrollBar);
+        QVERIFY(bar->value() <= bar->maximum());
+        if (count <= 14)
+            QCOMPARE(f.grid->builtCellCount(), count);
+        flushDeletes();
+        QVERIFY(oldCell.isNull());
+    }
+
+    void resizeAddsCellsThatComeIntoView()
+    {
+        Fixture f(10000, QSize(700, 300));
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        const int small = f.grid->builtCellCount();
+        f.grid->resize(700, 900);
+        f.verifyExactlyTheVisibleCells();
+        QVERIFY(f.grid->builtCellCount() > small);
+    }
+
+    void hiddenGridBuildsNothing()
+    {
+        LazyGrid grid;
+        int builds = 0;
+        grid.setColumns(7);
+        grid.setBuilder([&builds](int) {
+            ++builds;
+            return new QWidget;
+        });
+        grid.resize(700, 600);
+        grid.setCount(10000);
+        QCOMPARE(builds, 0);
+        grid.show();
+        QVERIFY(builds > 0 && builds <= 7 * 7);
+    }
+};
+
+QTEST_MAIN(TestLazyGrid)
+#include "tst_lazy_grid.moc"

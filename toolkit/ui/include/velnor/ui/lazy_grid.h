@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+
+namespace velnor::ui {
+
+// A vertically scrolling grid of equally sized cells. Cells are built by the builder only when they
+// come into view and deleted when they leave it, so the cost of showing it depends on the viewport,
+// not on the number of items.
+class LazyGrid final : public QAbstractScrollArea
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LazyGrid)
+public:
+    // Makes the cell for an index; the grid owns what it returns. Null leaves the cell empty.
+    using Builder = std::function<QWidget *(int index)>;
+
+    explicit LazyGrid(QWidget *parent = nullptr);
+    ~LazyGrid() override;
+
+    int columns() const { return m_columns; }
+    void setColumns(int columns);
+    // Cell width divided by cell height.
+    qreal aspectRatio() const { return m_aspectRatio; }
+    void setAspectRatio(qreal widthOverHeight);
+    int horizontalSpacing() const { return m_horizontalSpacing; }
+    int verticalSpacing() const { return m_verticalSpacing; }
+    void setSpacing(int horizontal, int vertical);
+
+    void setBuilder(Builder builder);
+
+    int count() const { return m_count; }
+    // The items behind the indexes may have changed too (a new filter), so every cell is built anew.
+    void setCount(int count);
+    // Builds the cells in view again for the same count.
+    void reset();
+
+    // The built cell for index, or null while it is out of view.
+    QWidget *cellWidget(int index) const;
+    int builtCellCount() const { return int(m_cells.size()); }
+    // The cell's place in viewport coordinates, whether it is built or not.
+    QRect cellRect(int index) const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Metrics
+    {
+        qreal cellWidth = 0;
+        qreal cellHeight = 0;
+        qreal rowPitch = 0;
+        int rows = 0;
+        int contentHeight = 0;
+    };
+
+    Metrics metricsFor(int width) const;
+    void dropCells();
+    void updateScrollBar();
+    void layoutCells();
+
+    Builder m_builder;
+    int m_count = 0;
+    int m_columns = 1;
+    qreal m_aspectRatio = 1;
+    int m_horizontalSpacing = 0;
+    int m_verticalSpacing = 0;
+    QHash<int, QPointer<QWidget>> m_cells;
+    bool m_updatingScrollBar = false;
+};
+
+} // namespace velnor::ui
