@@ -1,0 +1,182 @@
+#include "velnor/ui/text_field.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using velnor::ui::IconGlyph;
+using velnor::ui::TextField;
+
+namespace {
+
+// A window with the field under test and a second field to move the focus to.
+struct Fixture
+{
+    Fixture()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        field = new TextField(&window);
+        field->setLabel(u"Email"_s);
+        field->setHint(u"you@example.com"_s);
+        other = new QLineEdit(&window);
+        layout->addWidget(field);
+        layout->addWidget(other);
+        window.show();
+        QApplication::setActiveWindow(&window);
+    }
+
+    QLineEdit *lineEdit() const { return qobject_cast<QLineEdit *>(field->editor()); }
+
+    QWidget window;
+    TextField *field = nullptr;
+    QLineEdit *other = nullptr;
+};
+
+} // namespace
+
+class TestTextField final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void labelFloatsWhenFocusedOrFilled_data();
+    void labelFloatsWhenFocusedOrFilled();
+    void visibilityToggleFlipsHiddenText();
+    void phoneFiltersRefuseInput_data();
+    void phoneFiltersRefuseInput();
+    void enterSubmitsSingleLineButBreaksMultiLine();
+};
+
+void TestTextField::labelFloatsWhenFocusedOrFilled_data()
+{
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("floating");
+    QTest::newRow("empty, not focused: label inside") << false << QString() << false;
+    QTest::newRow("empty, focused") << true << QString() << true;
+    QTest::newRow("filled, not focused") << false << u"a@b.c"_s << true;
+    QTest::newRow("blank text counts as filled") << false << u" "_s << true;
+}
+
+void TestTextField::labelFloatsWhenFocusedOrFilled()
+{
+    QFETCH(bool, focused);
+    QFETCH(QString, text);
+    QFETCH(bool, floating);
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.field->setText(text);
+    if (focused)
+        f.field->setFocus();
+    else
+        f.other->setFocus();
+    QTRY_COMPARE(f.field->editor()->hasFocus(), focused);
+    QCOMPARE(f.field->isLabelFloating(), floating);
+    // The hint appears only where the label has made room for it.
+    QCOMPARE(f.lineEdit()->placeholderText(), floating ? u"you@example.com"_s : QString());
+}
+
+void TestTextField::visibilityToggleFlipsHiddenText()
+{
+    Fixture f;
+    f.field->setObscurable(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    QSignalSpy toggled(f.field, &TextField::obscuredChanged);
+    auto *toggle = f.field->findChild<QToolButton *>(u"visibilityToggle"_s);
+    QVERIFY(toggle && toggle->isVisible());
+    QCOMPARE(f.lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.field->visibilityGlyph(), IconGlyph::EyeSlash);
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(f.lineEdit()->echoMode(), QLineEdit::Normal);
+    QCOMPARE(f.field->visibilityGlyph(), IconGlyph::Eye);
+    QCOMPARE(toggled.count(), 1);
+    QCOMPARE(toggled.at(0).at(0).toBool(), false);
+
+    f.field->setText(u"secret"_s);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QCOMPARE(f.lineEdit()->echoMode(), QLineEdit::Password);
+    QCOMPARE(f.field->text(), u"secret"_s); // toggling never touches the text
+
+    f.field->setObscurable(false);
+    QVERIFY(!toggle->isVisible());
+    QCOMPARE(f.lineEdit()->echoMode(), QLineEdit::Normal);
+}
+
+void TestTextField::phoneFiltersRefuseInput_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("letters are dropped as typed") << QString() << u"12a3b"_s << QString() << u"123"_s;
+    QTest::newRow("an eleventh digit is refused")
+        << u"0123456789"_s << u"5"_s << QString() << u"0123456789"_s;
+    QTest::newRow("a pasted mix keeps its digits") << QString() << QString() << u"98-76 54"_s << u"987654"_s;
+    QTest::newRow("a long paste is cut to ten")
+        << u"12"_s << QString() << u"345678901234"_s << u"1234567890"_s;
+}
+
+void TestTextField::phoneFiltersRefuseInput()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, expected);
+    Fixture f;
+    f.field->setInputFilters({TextField::digitsOnly(), TextField::lengthLimit(10)});
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.field->setText(start);
+    f.field->setFocus();
+    f.lineEdit()->end(false);
+    QSignalSpy changes(f.field, &TextField::textChanged);
+    if (!typed.isEmpty())
+        QTest::keyClicks(f.lineEdit(), typed);
+    if (!pasted.isEmpty()) {
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(f.lineEdit(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(f.field->text(), expected);
+    QCOMPARE(f.lineEdit()->cursorPosition(), int(expected.size()));
+    for (const QList<QVariant> &change : std::as_const(changes))
+        QVERIFY(change.at(0).toString().size() <= 10); // a refused text is never reported
+}
+
+void TestTextField::enterSubmitsSingleLineButBreaksMultiLine()
+{
+    Fixture f;
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QSignalSpy submitted(f.field, &TextField::submitted);
+    f.field->setFocus();
+    QTest::keyClicks(f.field->editor(), u"a@b.c"_s);
+    QTest::keyClick(f.field->editor(), Qt::Key_Return);
+    QCOMPARE(submitted.count(), 1);
+    QCOMPARE(submitted.at(0).at(0).toString(), u"a@b.c"_s);
+
+    f.field->setLines(5);
+    auto *multi = qobject_cast<QPlainTextEdit *>(f.field->editor());
+    QVERIFY(multi);
+    QCOMPARE(f.field->text(), u"a@b.c"_s); // the text survives the change of editor
+    QCoreApplication::processEvents();
+    const int height = f.field->height();
+    QVERIFY(height >= 5 * QFontMetrics(multi->font()).lineSpacing());
+    multi->setFocus();
+    multi->moveCursor(QTextCursor::End);
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(multi, Qt::Key_Return);
+        QTest::keyClicks(multi, u"line"_s);
+    }
+    QCOMPARE(submitted.count(), 1);
+    QCOMPARE(f.field->text().count(u'\n'), 8);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.field->height(), height); // fixed at five lines; more text scrolls inside
+}
+
+QTEST_MAIN(TestTextField)
+#include "tst_text_field.moc"
