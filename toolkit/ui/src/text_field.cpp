@@ -72,8 +72,7 @@ void TextField::setText(const QString &text)
 void TextField::setLabel(const QString &label)
 {
     m_label = label;
-    updatePlaceholder();
-    update();
+    applyStyle();
 }
 
 void TextField::setHint(const QString &hint)
@@ -322,6 +321,16 @@ void TextField::applyStyle()
     update();
 }
 
+qreal TextField::topInset() const
+{
+    // Room above the border for the upper half of the floating label.
+    if (m_label.isEmpty())
+        return 0;
+    QFont f = font();
+    f.setPixelSize(qMax(1, qRound(m_style.fontPixelSize * floatingScale)));
+    return qCeil(QFontMetricsF(f).height() / 2);
+}
+
 qreal TextField::lineHeight() const
 {
     QFont f = font();
@@ -339,7 +348,7 @@ QSize TextField::sizeHint() const
 {
     const QMarginsF &pad = m_style.contentPadding;
     const qreal content = qMax(lineHeight() * m_lines, m_obscurable ? iconSize + 8 : 0.0);
-    return {240, qCeil(pad.top() + content + pad.bottom())};
+    return {240, qCeil(topInset() + pad.top() + content + pad.bottom())};
 }
 
 QSize TextField::minimumSizeHint() const
@@ -373,8 +382,9 @@ void TextField::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const bool focused = hasEditorFocus();
     const qreal borderWidth = focused ? m_style.focusBorderWidth : m_style.borderWidth;
+    const qreal inset = topInset();
     const QRectF box =
-        QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
+        QRectF(rect()).adjusted(borderWidth / 2, inset + borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     QPainterPath outline;
     outline.addRoundedRect(box, m_style.radius, m_style.radius);
     p.fillPath(outline, m_style.fillColor);
@@ -388,10 +398,11 @@ void TextField::paintEvent(QPaintEvent *)
         const QFontMetricsF fm(labelFont);
         const QRectF editorRect = editor()->geometry();
         const qreal inlineX = editorRect.left();
-        const qreal inlineCenterY = editorRect.top() + lineHeight() / 2;
+        const qreal inlineCenterY =
+            m_lineEdit ? editorRect.center().y() : editorRect.top() + lineHeight() / 2;
         const qreal floatX = m_style.contentPadding.left();
         const qreal x = inlineX + (floatX - inlineX) * t;
-        const qreal centerY = inlineCenterY + (0 - inlineCenterY) * t;
+        const qreal centerY = inlineCenterY + (inset - inlineCenterY) * t;
         labelRect = QRectF(x, centerY - fm.height() / 2, fm.horizontalAdvance(m_label), fm.height());
     }
 
@@ -401,7 +412,8 @@ void TextField::paintEvent(QPaintEvent *)
             // Open the border where the floating label sits.
             const qreal gap = (labelRect.width() + 2 * labelGapPadding) * m_labelProgress;
             QRegion clip(rect());
-            clip -= QRectF(labelRect.center().x() - gap / 2, 0, gap, borderWidth + 1).toAlignedRect();
+            clip -= QRectF(labelRect.center().x() - gap / 2, inset - borderWidth, gap, 2 * borderWidth + 1)
+                        .toAlignedRect();
             p.setClipRegion(clip);
         }
         p.setPen(QPen(focused ? m_style.focusBorderColor : m_style.borderColor, borderWidth));

@@ -116,6 +116,7 @@ private:
     TextEditValue currentValue() const;
     void setValue(const TextEditValue &value);
     qreal lineHeight() const;
+    qreal topInset() const;
 
     QString m_label;
     QString m_hint;
