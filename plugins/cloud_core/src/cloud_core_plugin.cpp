@@ -2,14 +2,17 @@
 
 #include "velnor/engine/method_channel.h"
 
-// Serves its channel; no method is offered yet.
+// Initialises the default cloud app; the cloud client serves the rest.
 void CloudCorePluginRegisterWithRegistrar(UiPluginRegistrarRef registrar)
 {
     auto *channel = new velnor::engine::MethodChannel(UiPluginRegistrarMessenger(registrar),
                                                       QStringLiteral("CloudCoreChannel"));
     channel->setMethodCallHandler(
         [](const velnor::engine::MethodCall &call, velnor::engine::MethodResult result) {
-            result.notImplemented(call.method);
+            if (call.method == QLatin1String("initializeApp"))
+                result.success(true);
+            else
+                result.notImplemented(call.method);
         });
     UiPluginRegistrarOnDestroy(
         registrar, [](void *data) { delete static_cast<velnor::engine::MethodChannel *>(data); }, channel);

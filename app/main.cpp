@@ -1,0 +1,110 @@
+#include "NotificationController.h"
+#include "Reusable_Widget/WindowsTitleBar.h"
+#include "cloud_options.h"
+
+#include "velnor/engine/method_channel.h"
+#include "velnor/toolkit/app.h"
+#include "velnor/toolkit/binding.h"
+#include "velnor/toolkit/entry_point.h"
+#include "velnor/toolkit/notifications.h"
+#include "velnor/toolkit/window_frame.h"
+
+#include <QCborMap>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace velnor::app {
+
+namespace {
+
+// Until the accounts screens come: a white page in the window's frame.
+QWidget *buildPlainHome()
+{
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    page->setPalette(palette);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(framedWithTitleBar(new QWidget));
+    return page;
+}
+
+QCoro::Task<> initializeCloudApp(const QCborMap &options)
+{
+    const engine::MethodChannel channel(toolkit::Binding::ensureInitialized().messenger(),
+                                        QStringLiteral("CloudCoreChannel"));
+    auto call = channel.call(QStringLiteral("initializeApp"), options);
+    co_await std::move(call);
+}
+
+void onWindowReady()
+{
+    const auto &frame = toolkit::WindowFrame::instance();
+    frame.setMinSize(QSize(900, 600));
+    frame.setSize(QSize(900, 600));
+    frame.setAlignmentCenter();
+    frame.setCaption(windowCaption());
+    frame.show();
+}
+
+} // namespace
+
+class MyApp final : public toolkit::App
+{
+public:
+    toolkit::AppConfig build() const override
+    {
+        toolkit::AppConfig config;
+        config.home = &buildPlainHome;
+        config.debugShowCheckedModeBanner = false;
+        return config;
+    }
+};
+
+QCoro::Task<> main()
+{
+    toolkit::Binding::ensureInitialized();
+
+    QCborMap options;
+    for (const auto &option : cloudProjectOptions()) {
+        if (option.second.isEmpty())
+            throw std::runtime_error("the cloud project option " + option.first.toStdString() +
+                                     " has no value");
+        options.insert(option.first, option.second);
+    }
+    auto initialization = initializeCloudApp(options);
+    co_await std::move(initialization);
+
+    toolkit::NotificationChannel basic;
+    basic.channelKey = QStringLiteral("basic_channel");
+    basic.channelName = QStringLiteral("Basic Notifications");
+    basic.channelDescription = QStringLiteral("Notification channel for basic tests");
+    basic.channelGroupKey = QStringLiteral("basic_channel_group");
+    basic.importance = toolkit::NotificationImportance::High;
+    basic.defaultColor = QColor::fromRgba(0xFF9D50DD);
+    basic.ledColor = QColor::fromRgba(0xFFFFFFFF);
+    basic.playSound = true;
+    basic.enableVibration = true;
+    const QList<toolkit::NotificationChannel> channels{basic};
+    auto initialize = toolkit::Notifications::initialize(QString(), channels, true);
+    co_await std::move(initialize);
+
+    auto allowedQuery = toolkit::Notifications::isNotificationAllowed();
+    const bool allowed = co_await std::move(allowedQuery);
+    if (!allowed) {
+        // Not awaited: the answer is not used and must not hold up the start.
+        [[maybe_unused]] auto request = toolkit::Notifications::requestPermissionToSendNotifications();
+    }
+
+    toolkit::WindowFrame::instance().onWindowReady(&onWindowReady);
+
+    static const MyApp app;
+    toolkit::runApp(app);
+}
+
+} // namespace velnor::app
+
+VELNOR_APP_ENTRY_POINT(velnor::app::main)
