@@ -1,3 +1,4 @@
+#include "Authentication/AuthWrapper.h"
 #include "NotificationController.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "cloud_options.h"
@@ -18,18 +19,10 @@ namespace velnor::app {
 
 namespace {
 
-// Until the accounts screens come: a white page in the window's frame.
-QWidget *buildPlainHome()
+AppServices &services()
 {
-    auto *page = new QWidget;
-    page->setAutoFillBackground(true);
-    QPalette palette = page->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    page->setPalette(palette);
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(framedWithTitleBar(new QWidget));
-    return page;
+    static AppServices services;
+    return services;
 }
 
 QCoro::Task<> initializeCloudApp(const QCborMap &options)
@@ -58,7 +51,7 @@ public:
     toolkit::AppConfig build() const override
     {
         toolkit::AppConfig config;
-        config.home = &buildPlainHome;
+        config.home = [] { return new AuthWrapper(services()); };
         config.debugShowCheckedModeBanner = false;
         return config;
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace velnor::toolkit {
+class AuthClient;
+class DocumentDb;
+} // namespace velnor::toolkit
+
+namespace velnor::ui {
+class ImageLoader;
+}
+
+namespace velnor::app {
+
+// The services every screen works with, made once by main and handed down to each screen.
+struct AppServices
+{
+    toolkit::AuthClient *auth = nullptr;
+    toolkit::DocumentDb *db = nullptr;
+    ui::ImageLoader *images = nullptr;
+};
+
+} // namespace velnor::app
