@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace velnor::localcloud {
+
+// One REST request as it arrives on the wire (or from the in-process transport).
+struct Request
+{
+    QByteArray method; // "GET", "POST", "PATCH", "DELETE"
+    QByteArray path;   // percent-encoded, without the query
+    QByteArray query;  // raw, without '?'
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+};
+
+struct Response
+{
+    int status = 200;
+    QByteArray contentType = QByteArrayLiteral("application/json");
+    QByteArray body;
+};
+
+struct DemoAccount
+{
+    QString email;
+    QString password;
+};
+
+// The local stand-in for the authentication and document services: the same REST subset
+// (Identity Toolkit v1, Secure Token, Firestore v1) over one SQLite file.
+class Service final
+{
+public:
+    // Opens or creates <dataDir>/cloud.sqlite3.
+    explicit Service(const QString &dataDir);
+    ~Service();
+    Service(const Service &) = delete;
+    Service &operator=(const Service &) = delete;
+
+    bool isOpen() const;
+    QString errorString() const;
+
+    // Thread-safe and blocking; never throws. Errors come back as the services' JSON error replies.
+    Response handle(const Request &request);
+
+    // Seeds the demo content when the store holds no documents and no accounts; returns the demo
+    // student (with a password generated now) when it seeded, std::nullopt otherwise.
+    std::optional<DemoAccount> seedDemoContentIfEmpty();
+
+    // $VELNOR_DATA_DIR/localcloud when set, else <GenericDataLocation>/velnor/localcloud.
+    static QString defaultDataDir();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace velnor::localcloud

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <optional>
+
+namespace velnor::localcloud::detail {
+
+class Database;
+
+struct Account
+{
+    QString localId;
+    QString email;
+    qint64 createdMs = 0;
+    qint64 passwordUpdatedMs = 0;
+    qint64 lastLoginMs = 0;
+};
+
+// E-mail/password accounts: argon2id password hashes, hashed refresh tokens, and a brake on
+// repeated failed sign-ins per address. Failures set *error to the service's error string.
+class Accounts final
+{
+public:
+    static constexpr int maxFailures = 5;
+    static constexpr qint64 failureWindowSeconds = 600;
+    static constexpr qint64 lockoutSeconds = 600;
+
+    explicit Accounts(Database &db);
+
+    std::optional<Account> create(const QString &email, const QString &password, QString *error);
+    std::optional<Account> signIn(const QString &email, const QString &password, QString *error);
+    std::optional<Account> find(const QString &localId);
+    // A new random refresh token for the account; only its hash is kept.
+    QByteArray issueRefreshToken(const QString &localId);
+    std::optional<Account> redeemRefreshToken(const QByteArray &token);
+    bool isEmpty();
+
+private:
+    std::optional<Account> findBy(const char *sql, const QByteArray &key, QByteArray *passwordHash = nullptr);
+    bool isLockedOut(const QString &email);
+    void recordFailure(const QString &email);
+
+    Database &m_db;
+    QMutex m_failuresLock;
+    QHash<QString, QList<qint64>> m_failures;
+    QHash<QString, qint64> m_lockedUntil;
+};
+
+} // namespace velnor::localcloud::detail

@@ -1,0 +1,379 @@
+#include "firestoreapi.h"
+
+#include "accessrules.h"
+#include "clock.h"
+#include "documentstore.h"
+#include "jsontext.h"
+#include "replies.h"
+#include "timestamp.h"
+#include "tokensigner.h"
+#include "valuecodec.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QUrlQuery>
+
+#include <sodium.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velnor::localcloud::detail {
+
+namespace {
+
+using Op = AccessRules::Operation;
+constexpr auto tokenEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+QString queryValue(const QByteArray &query, const QString &key)
+{
+    const QUrlQuery q(QString::fromUtf8(query));
+    return q.queryItemValue(key, QUrl::FullyDecoded);
+}
+
+bool hasQueryKey(const QByteArray &query, const QString &key)
+{
+    const QUrlQuery q(QString::fromUtf8(query));
+    const auto items = q.queryItems();
+    for (const auto &item : items) {
+        if (item.first == key || item.first.startsWith(key + u'.'))
+            return true;
+    }
+    return false;
+}
+
+QString generatedId()
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString id;
+    for (int i = 0; i < 20; ++i)
+        id += QLatin1Char(alphabet[randombytes_uniform(sizeof alphabet - 1)]);
+    return id;
+}
+
+QByteArray timeText(qint64 nanos)
+{
+    return Timestamp::fromNanos(nanos).toString().toLatin1();
+}
+
+// "a.b", "`odd name`.c" -> segments.
+std::optional<QStringList> parseFieldPath(const QString &text)
+{
+    QStringList out;
+    QString current;
+    bool quoted = false, wasQuoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'\\' && i + 1 < text.size())
+                current += text[++i];
+            else if (c == u'`')
+                quoted = false;
+            else
+                current += c;
+        } else if (c == u'`' && current.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (c == u'.') {
+            if (current.isEmpty())
+                return std::nullopt;
+            out.append(current);
+            current.clear();
+            wasQuoted = false;
+        } else if (wasQuoted) {
+            return std::nullopt;
+        } else {
+            current += c;
+        }
+    }
+    if (quoted || current.isEmpty())
+        return std::nullopt;
+    out.append(current);
+    return out;
+}
+
+qint64 documentNameSize(const QStringList &segments)
+{
+    qint64 size = 16;
+    for (const QString &s : segments)
+        size += ValueCodec::stringSize(s);
+    return size;
+}
+
+QString parentOf(const QStringList &docSegments)
+{
+    return docSegments.mid(0, docSegments.size() - 1).join(u'/');
+}
+
+} // namespace
+
+FirestoreApi::FirestoreApi(DocumentStore &store, TokenSigner &signer) : m_store(store), m_signer(signer)
+{}
+
+QString FirestoreApi::callerEmail(const Request &request) const
+{
+    for (const auto &[name, value] : request.headers) {
+        if (name.compare("authorization", Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray v = value.trimmed();
+        if (!v.startsWith("Bearer ") && !v.startsWith("bearer "))
+            return {};
+        TokenSigner::Claims claims;
+        if (m_signer.check(v.mid(7).trimmed(), &claims) != TokenSigner::Check::Valid)
+            return {};
+        return claims.email;
+    }
+    return {};
+}
+
+std::optional<Response> FirestoreApi::handle(const Request &request)
+{
+    ResourcePath::Problem problem;
+    const auto path = ResourcePath::parse(request.path, &problem);
+    if (problem == ResourcePath::Problem::NotFirestore)
+        return std::nullopt;
+    if (!path)
+        return Replies::notFound(u"Unknown resource path."_s);
+    if (path->database != u"(default)")
+        return Replies::notFound(
+            u"The database %1 does not exist for project %2."_s.arg(path->database, path->project));
+    for (const QString &segment : path->segments) {
+        const QString why = ResourcePath::identifierProblem(segment);
+        if (!why.isEmpty())
+            return Replies::invalidArgument(why);
+    }
+    const QString caller = callerEmail(request);
+    const QByteArray &method = request.method;
+    if (!path->method.isEmpty()) {
+        if (path->method == u"runQuery" && method == "POST" &&
+            (path->segments.isEmpty() || path->isDocument()))
+            return runQuery(*path, caller, request.body);
+        return Replies::notFound(u"Unknown method \"%1\" for this resource."_s.arg(path->method));
+    }
+    if (path->isDocument()) {
+        if (method == "GET")
+            return get(*path, caller);
+        if (method == "PATCH")
+            return set(*path, caller, request);
+        if (method == "DELETE") // nobody may delete
+            return Replies::permissionDenied();
+    } else if (path->isCollection()) {
+        if (method == "GET")
+            return list(*path, caller, request.query);
+        if (method == "POST")
+            return create(*path, caller, request);
+    }
+    return Replies::notFound(
+        u"Method %1 is not supported on this resource."_s.arg(QString::fromLatin1(method)));
+}
+
+QByteArray FirestoreApi::documentJson(const ResourcePath &path, const QString &parent,
+                                      const StoredDocument &doc) const
+{
+    QByteArray out = "{\"name\":" + JsonText::quoted(path.nameOf(parent + u'/' + doc.id));
+    if (doc.fieldsJson != "{}")
+        out += ",\"fields\":" + doc.fieldsJson;
+    out += ",\"createTime\":\"" + timeText(doc.createNs) + "\",\"updateTime\":\"" + timeText(doc.updateNs) +
+           "\"}";
+    return out;
+}
+
+Response FirestoreApi::get(const ResourcePath &path, const QString &caller)
+{
+    const QStringList collection = path.segments.mid(0, path.segments.size() - 1);
+    if (!AccessRules::allows(caller, Op::Get, collection, path.segments.last()))
+        return Replies::permissionDenied();
+    bool ok = false;
+    const auto doc = m_store.get(collection.join(u'/'), path.segments.last(), &ok);
+    if (!ok)
+        return Replies::firestoreError(500, u"INTERNAL"_s, u"The store could not be read."_s);
+    if (!doc)
+        return Replies::notFound(u"Document \"%1\" not found."_s.arg(path.nameOf(path.relative())));
+    return Replies::json(documentJson(path, collection.join(u'/'), *doc));
+}
+
+Response FirestoreApi::list(const ResourcePath &path, const QString &caller, const QByteArray &query)
+{
+    bool sizeOk = true;
+    const QString sizeText = queryValue(query, u"pageSize"_s);
+    const qint64 pageSize = sizeText.isEmpty() ? 0 : sizeText.toLongLong(&sizeOk);
+    if (!sizeOk || pageSize < 0)
+        return Replies::invalidArgument(u"Invalid value for page_size: must not be negative."_s);
+    const QString token = queryValue(query, u"pageToken"_s);
+    const auto after = QByteArray::fromBase64Encoding(token.toLatin1(), tokenEncoding);
+    if (!token.isEmpty() && (!after || after.decoded.isEmpty()))
+        return Replies::invalidArgument(u"Invalid page token."_s);
+    if (!AccessRules::allows(caller, Op::List, path.segments, {}))
+        return Replies::permissionDenied();
+    bool ok = false;
+    const QString parent = path.relative();
+    const qint64 limit = pageSize == 0 ? -1 : pageSize + 1;
+    QList<StoredDocument> docs = m_store.list(parent, QString::fromUtf8(after.decoded), limit, &ok);
+    if (!ok)
+        return Replies::firestoreError(500, u"INTERNAL"_s, u"The store could not be read."_s);
+    QByteArray next;
+    if (pageSize > 0 && docs.size() > pageSize) {
+        docs.resize(pageSize);
+        next = docs.last().id.toUtf8().toBase64(tokenEncoding);
+    }
+    if (docs.isEmpty())
+        return Replies::json(QByteArray("{}"));
+    QByteArray body = "{\"documents\":[";
+    for (qsizetype i = 0; i < docs.size(); ++i) {
+        if (i > 0)
+            body += ',';
+        body += documentJson(path, parent, docs[i]);
+    }
+    body += ']';
+    if (!next.isEmpty())
+        body += ",\"nextPageToken\":\"" + next + '"';
+    body += '}';
+    return Replies::json(body);
+}
+
+std::optional<QJsonObject> FirestoreApi::writableFields(const ResourcePath &path, const QString &relative,
+                                                        const QByteArray &body, Response *error)
+{
+    QJsonObject object;
+    if (!body.trimmed().isEmpty()) {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+            *error = Replies::invalidArgument(u"Invalid JSON payload received."_s);
+            return std::nullopt;
+        }
+        object = doc.object();
+    }
+    QString why;
+    auto fields = ValueCodec::normalizeFields(object.value(u"fields"), &why);
+    if (!fields) {
+        *error = Replies::invalidArgument(why);
+        return std::nullopt;
+    }
+    qint64 size = documentNameSize(relative.split(u'/')) + 32;
+    for (auto it = fields->constBegin(); it != fields->constEnd(); ++it)
+        size += ValueCodec::stringSize(it.key()) + ValueCodec::storageSize(it.value().toObject());
+    if (size > maxDocumentBytes) {
+        *error = Replies::invalidArgument(
+            u"Document '%1' cannot be written because its size (%2 bytes) exceeds the maximum allowed size "
+            u"of "
+            u"1,048,576 bytes."_s.arg(path.nameOf(relative), QLocale::c().toString(size)));
+        return std::nullopt;
+    }
+    return fields;
+}
+
+Response FirestoreApi::create(const ResourcePath &path, const QString &caller, const Request &request)
+{
+    const bool given = hasQueryKey(request.query, u"documentId"_s);
+    const QString id = given ? queryValue(request.query, u"documentId"_s) : generatedId();
+    const QString why = ResourcePath::identifierProblem(id);
+    if (!why.isEmpty())
+        return Replies::invalidArgument(why);
+    const QString parent = path.relative();
+    Response error;
+    const auto fields = writableFields(path, parent + u'/' + id, request.body, &error);
+    if (!fields)
+        return error;
+    if (!AccessRules::allows(caller, Op::Create, path.segments, id))
+        return Replies::permissionDenied();
+    StoredDocument written;
+    switch (m_store.write(parent, id, *fields, true, &written)) {
+    case DocumentStore::Write::Created:
+    case DocumentStore::Write::Replaced:
+        return Replies::json(documentJson(path, parent, written));
+    case DocumentStore::Write::AlreadyExists:
+        return Replies::firestoreError(409, u"ALREADY_EXISTS"_s,
+                                       u"Document already exists: %1"_s.arg(path.nameOf(parent + u'/' + id)));
+    case DocumentStore::Write::Failed:
+        break;
+    }
+    return Replies::firestoreError(500, u"INTERNAL"_s, u"The document could not be stored."_s);
+}
+
+Response FirestoreApi::set(const ResourcePath &path, const QString &caller, const Request &request)
+{
+    // Partial updates and preconditions are not offered: they would be silently ignored otherwise.
+    if (hasQueryKey(request.query, u"updateMask"_s) || hasQueryKey(request.query, u"currentDocument"_s))
+        return Replies::invalidArgument(u"Update masks and preconditions are not supported."_s);
+    Response error;
+    const auto fields = writableFields(path, path.relative(), request.body, &error);
+    if (!fields)
+        return error;
+    const QStringList collection = path.segments.mid(0, path.segments.size() - 1);
+    const QString parent = parentOf(path.segments);
+    const QString id = path.segments.last();
+    // A write to an absent document is a create, else an update; the rules tell them apart.
+    bool ok = false;
+    const bool exists = m_store.get(parent, id, &ok).has_value();
+    if (!AccessRules::allows(caller, exists ? Op::Update : Op::Create, collection, id))
+        return Replies::permissionDenied();
+    StoredDocument written;
+    // Created-only callers must not turn a racing create into an update.
+    const bool mustCreate = !exists && !AccessRules::allows(caller, Op::Update, collection, id);
+    const auto result = m_store.write(parent, id, *fields, mustCreate, &written);
+    if (result == DocumentStore::Write::AlreadyExists)
+        return Replies::permissionDenied();
+    if (result == DocumentStore::Write::Failed || !ok)
+        return Replies::firestoreError(500, u"INTERNAL"_s, u"The document could not be stored."_s);
+    return Replies::json(documentJson(path, parent, written));
+}
+
+Response FirestoreApi::runQuery(const ResourcePath &path, const QString &caller, const QByteArray &body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return Replies::invalidArgument(u"Invalid JSON payload received."_s);
+    const QJsonValue sq = doc.object().value(u"structuredQuery");
+    if (!sq.isObject())
+        return Replies::invalidArgument(u"A structuredQuery is required."_s);
+    const QJsonObject query = sq.toObject();
+    for (auto it = query.constBegin(); it != query.constEnd(); ++it) {
+        if (it.key() != u"from" && it.key() != u"where")
+            return Replies::invalidArgument(u"Unsupported query clause \"%1\"."_s.arg(it.key()));
+    }
+    const QJsonArray from = query.value(u"from").toArray();
+    const QJsonObject selector = from.at(0).toObject();
+    const QString collectionId = selector.value(u"collectionId").toString();
+    if (from.size() != 1 || selector.value(u"allDescendants").toBool() || collectionId.isEmpty())
+        return Replies::invalidArgument(u"The query must name exactly one collection."_s);
+    if (const QString why = ResourcePath::identifierProblem(collectionId); !why.isEmpty())
+        return Replies::invalidArgument(why);
+    std::optional<QStringList> fieldPath;
+    std::optional<QJsonObject> value;
+    if (query.contains(u"where")) {
+        const QJsonObject where = query.value(u"where").toObject();
+        const QJsonObject filter = where.value(u"fieldFilter").toObject();
+        if (where.size() != 1 || filter.value(u"op").toString() != u"EQUAL")
+            return Replies::invalidArgument(u"Only a single EQUAL field filter is supported."_s);
+        fieldPath = parseFieldPath(filter.value(u"field").toObject().value(u"fieldPath").toString());
+        if (!fieldPath)
+            return Replies::invalidArgument(u"Invalid field path in the filter."_s);
+        QString why;
+        value = ValueCodec::normalizeValue(filter.value(u"value"), &why);
+        if (!value)
+            return Replies::invalidArgument(why);
+    }
+    const QStringList collection = path.segments + QStringList{collectionId};
+    if (!AccessRules::allows(caller, Op::List, collection, {}))
+        return Replies::permissionDenied();
+    const QString parent = collection.join(u'/');
+    bool ok = false;
+    const QList<StoredDocument> docs =
+        fieldPath ? m_store.findEqual(parent, *fieldPath, *value, &ok) : m_store.list(parent, {}, -1, &ok);
+    if (!ok)
+        return Replies::firestoreError(500, u"INTERNAL"_s, u"The store could not be read."_s);
+    const QByteArray readTime = "\"readTime\":\"" + timeText(Clock::nowNanos() / 1000 * 1000) + '"';
+    if (docs.isEmpty())
+        return Replies::json("[{" + readTime + "}]");
+    QByteArray out = "[";
+    for (qsizetype i = 0; i < docs.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        out += "{\"document\":" + documentJson(path, parent, docs[i]) + ',' + readTime + '}';
+    }
+    out += ']';
+    return Replies::json(out);
+}
+
+} // namespace velnor::localcloud::detail

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <velnor/localcloud/service.h>
+
+#include <QJsonObject>
+
+namespace velnor::localcloud::detail {
+
+class Accounts;
+class TokenSigner;
+struct Account;
+
+// Identity Toolkit v1 (accounts:signUp, accounts:signInWithPassword, accounts:lookup) and the
+// Secure Token refresh, with the real services' request and reply shapes.
+class IdentityApi final
+{
+public:
+    IdentityApi(Accounts &accounts, TokenSigner &signer);
+
+    static bool handles(const QByteArray &path);
+    Response handle(const Request &request);
+
+    // Shared with the command's add-user: the checks and error strings of accounts:signUp.
+    static QString normalizedEmail(const QString &email);
+    static bool isValidEmail(const QString &email);
+
+private:
+    Response signUp(const QJsonObject &body);
+    Response signIn(const QJsonObject &body);
+    Response lookup(const QJsonObject &body);
+    Response refresh(const Request &request);
+    QJsonObject sessionReply(const Account &account);
+
+    Accounts &m_accounts;
+    TokenSigner &m_signer;
+};
+
+} // namespace velnor::localcloud::detail

@@ -1,0 +1,114 @@
+#include <velnor/localcloud/service.h>
+
+#include "accounts.h"
+#include "database.h"
+#include "demoseeder.h"
+#include "documentstore.h"
+#include "firestoreapi.h"
+#include "identityapi.h"
+#include "replies.h"
+#include "tokensigner.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <sodium.h>
+
+using namespace Qt::StringLiterals;
+
+namespace velnor::localcloud {
+
+using namespace detail;
+
+class Service::Impl
+{
+public:
+    explicit Impl(const QString &dataDir)
+        : dataDir(dataDir), database(prepareDir(dataDir) + u"/cloud.sqlite3"_s), signer(database),
+          accounts(database), store(database), identity(accounts, signer), firestore(store, signer)
+    {}
+
+    static QString prepareDir(const QString &dir)
+    {
+        QDir().mkpath(dir);
+        return dir;
+    }
+
+    QString dataDir;
+    Database database;
+    TokenSigner signer;
+    Accounts accounts;
+    DocumentStore store;
+    IdentityApi identity;
+    FirestoreApi firestore;
+};
+
+namespace {
+struct SodiumInit
+{
+    SodiumInit() { initialized = sodium_init() >= 0; }
+    bool initialized = false;
+};
+bool sodiumReady()
+{
+    static const SodiumInit init;
+    return init.initialized;
+}
+} // namespace
+
+Service::Service(const QString &dataDir)
+{
+    if (sodiumReady())
+        m_impl = std::make_unique<Impl>(dataDir);
+}
+
+Service::~Service() = default;
+
+bool Service::isOpen() const
+{
+    return m_impl && m_impl->database.isOpen() && m_impl->signer.isReady();
+}
+
+QString Service::errorString() const
+{
+    if (!m_impl)
+        return u"The cryptography library could not be initialised."_s;
+    if (!m_impl->database.isOpen())
+        return m_impl->database.errorString();
+    if (!m_impl->signer.isReady())
+        return u"The token secret could not be stored: %1"_s.arg(m_impl->database.lastError());
+    return {};
+}
+
+Response Service::handle(const Request &request)
+{
+    if (!isOpen())
+        return Replies::firestoreError(503, u"UNAVAILABLE"_s, u"The local store is not open."_s);
+    try {
+        if (IdentityApi::handles(request.path))
+            return m_impl->identity.handle(request);
+        if (auto reply = m_impl->firestore.handle(request))
+            return *reply;
+        return Replies::firestoreError(404, u"NOT_FOUND"_s, u"Not found."_s);
+    } catch (...) {
+        return Replies::firestoreError(500, u"INTERNAL"_s, u"Internal error."_s);
+    }
+}
+
+std::optional<DemoAccount> Service::seedDemoContentIfEmpty()
+{
+    if (!isOpen())
+        return std::nullopt;
+    DemoSeeder seeder(m_impl->database, m_impl->store, m_impl->accounts, m_impl->dataDir);
+    return seeder.seedIfEmpty();
+}
+
+QString Service::defaultDataDir()
+{
+    const QString override = qEnvironmentVariable("VELNOR_DATA_DIR");
+    if (!override.isEmpty())
+        return override + u"/localcloud"_s;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/velnor/localcloud"_s;
+}
+
+} // namespace velnor::localcloud

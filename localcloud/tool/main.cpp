@@ -1,0 +1,162 @@
+// velnor-cloud: serve the local cloud service over HTTP, import documents, add accounts, seed
+// the demo content.
+#include "httpfront.h"
+#include "importer.h"
+
+#include <velnor/localcloud/service.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+using namespace Qt::StringLiterals;
+using velnor::localcloud::Service;
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+std::unique_ptr<Service> openService(const QString &dir)
+{
+    auto service = std::make_unique<Service>(dir);
+    if (!service->isOpen()) {
+        err() << "velnor-cloud: cannot open the store in " << dir << ": " << service->errorString()
+              << Qt::endl;
+        return nullptr;
+    }
+    return service;
+}
+
+int serve(const QString &dir, const QString &portText)
+{
+    bool ok = true;
+    const uint port = portText.isEmpty() ? 0 : portText.toUInt(&ok);
+    if (!ok || port > 65535) {
+        err() << "velnor-cloud: invalid port " << portText << Qt::endl;
+        return 2;
+    }
+    auto service = openService(dir);
+    if (!service)
+        return 1;
+    velnor::localcloud::HttpFront front(*service);
+    if (!front.listen(quint16(port))) {
+        err() << "velnor-cloud: cannot listen on 127.0.0.1:" << port << ": " << front.errorString()
+              << Qt::endl;
+        return 1;
+    }
+    out() << "listening on 127.0.0.1:" << front.port() << Qt::endl;
+    return QCoreApplication::exec();
+}
+
+int addUser(const QString &dir, const QString &email)
+{
+    std::string line;
+    std::getline(std::cin, line);
+    QString password = QString::fromStdString(line);
+    while (password.endsWith(u'\r') || password.endsWith(u'\n'))
+        password.chop(1);
+    auto service = openService(dir);
+    if (!service)
+        return 1;
+    velnor::localcloud::Request request;
+    request.method = "POST";
+    request.path = "/identitytoolkit.googleapis.com/v1/accounts:signUp";
+    request.body = QJsonDocument(QJsonObject{{u"email"_s, email}, {u"password"_s, password}})
+                       .toJson(QJsonDocument::Compact);
+    const auto response = service->handle(request);
+    const QJsonObject reply = QJsonDocument::fromJson(response.body).object();
+    if (response.status != 200) {
+        err() << "velnor-cloud: " << reply.value(u"error").toObject().value(u"message").toString()
+              << Qt::endl;
+        return 1;
+    }
+    out() << "created " << reply.value(u"email").toString() << " (" << reply.value(u"localId").toString()
+          << ")" << Qt::endl;
+    return 0;
+}
+
+int seed(const QString &dir)
+{
+    auto service = openService(dir);
+    if (!service)
+        return 1;
+    const auto account = service->seedDemoContentIfEmpty();
+    if (!account) {
+        err() << "velnor-cloud: nothing seeded (the store in " << dir
+              << " already holds data, or the demo files could not be written)" << Qt::endl;
+        return 1;
+    }
+    out() << "demo student: " << account->email << Qt::endl << "password: " << account->password << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Seeding paints pictures and PDFs and needs a GUI application, never a window.
+    const bool seeding = argc > 1 && qstrcmp(argv[1], "seed") == 0;
+    if (seeding && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = seeding ? std::make_unique<QGuiApplication>(argc, argv)
+                                                    : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(u"velnor-cloud"_s);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"The local cloud service of VELNOR.\n\n"
+        u"Commands:\n"
+        u"  serve [--port N]   serve the REST interface on 127.0.0.1 (port 0: any free port)\n"
+        u"  import FILE        load documents from a JSON file\n"
+        u"  add-user EMAIL     create an account; the password is read from standard input\n"
+        u"  seed               fill an empty store with the demo content and print the demo student\n\n"_s +
+        QString::fromLatin1(velnor::localcloud::Importer::formatHelp));
+    parser.addHelpOption();
+    parser.addPositionalArgument(u"command"_s, u"serve, import, add-user or seed"_s);
+    const QCommandLineOption dataOption(
+        u"data"_s, u"Store folder (default: %1)."_s.arg(Service::defaultDataDir()), u"DIR"_s);
+    const QCommandLineOption portOption(u"port"_s, u"Port for serve (default 0)."_s, u"N"_s);
+    parser.addOption(dataOption);
+    parser.addOption(portOption);
+    parser.process(*app);
+
+    const QStringList args = parser.positionalArguments();
+    const QString dir = parser.isSet(dataOption) ? parser.value(dataOption) : Service::defaultDataDir();
+    const QString command = args.value(0);
+    if (command == u"serve" && args.size() == 1)
+        return serve(dir, parser.value(portOption));
+    if (command == u"seed" && args.size() == 1)
+        return seed(dir);
+    if (command == u"add-user" && args.size() == 2)
+        return addUser(dir, args[1]);
+    if (command == u"import" && args.size() == 2) {
+        QString error;
+        const int count = velnor::localcloud::Importer::importFile(dir, args[1], &error);
+        if (count < 0) {
+            err() << "velnor-cloud: " << error << Qt::endl;
+            return 1;
+        }
+        out() << "imported " << count << " documents" << Qt::endl;
+        return 0;
+    }
+    err() << parser.helpText();
+    return 2;
+}

@@ -1,0 +1,460 @@
+#include "localcloudfixture.h"
+
+#include "database.h"
+#include "documentstore.h"
+#include "valuecodec.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using velnor::localcloud::Service;
+
+namespace {
+
+QJsonObject str(const QString &s)
+{
+    return {{u"stringValue"_s, s}};
+}
+
+QByteArray queryBody(const QString &collection, const QString &field, const QJsonObject &value)
+{
+    const QJsonObject filter{
+        {u"field"_s, QJsonObject{{u"fieldPath"_s, field}}}, {u"op"_s, u"EQUAL"_s}, {u"value"_s, value}};
+    const QJsonObject query{{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, collection}}}},
+                            {u"where"_s, QJsonObject{{u"fieldFilter"_s, filter}}}};
+    return QJsonDocument(QJsonObject{{u"structuredQuery"_s, query}}).toJson(QJsonDocument::Compact);
+}
+
+QStringList idsOf(const QJsonArray &documents)
+{
+    QStringList ids;
+    for (const QJsonValue &d : documents) {
+        const QJsonObject doc =
+            d.toObject().contains(u"document") ? d.toObject().value(u"document").toObject() : d.toObject();
+        if (doc.contains(u"name"))
+            ids.append(doc.value(u"name").toString().section(u'/', -1));
+    }
+    return ids;
+}
+
+} // namespace
+
+class tst_LocalcloudDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void accessRules_data();
+    void accessRules();
+    void listIsInIdentifierByteOrderAcrossPages();
+    void equalityQueryPicksExactlyTheMatches_data();
+    void equalityQueryPicksExactlyTheMatches();
+    void queryWithNoMatchAnswersReadTimeOnly();
+    void setReplacesTheWholeDocument();
+    void addMakesDistinctGeneratedIdentifiers();
+    void everyValueKindRoundTrips_data();
+    void everyValueKindRoundTrips();
+    void malformedRequestsGetErrorReplies_data();
+    void malformedRequestsGetErrorReplies();
+    void missingDocumentIsNotFound();
+
+private:
+    // Catalogue documents go straight into the store: students may not write them.
+    void putDocument(const QString &path, const QJsonObject &fields);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Service> m_service;
+    std::unique_ptr<CloudCaller> m_cloud;
+    QString m_alice;
+    QString m_bob;
+};
+
+void tst_LocalcloudDocuments::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_service = std::make_unique<Service>(m_dir.path());
+    QVERIFY2(m_service->isOpen(), qPrintable(m_service->errorString()));
+    m_cloud = std::make_unique<CloudCaller>(*m_service);
+    m_alice = m_cloud->tokenFor(u"alice@example.com"_s);
+    m_bob = m_cloud->tokenFor(u"bob@example.com"_s);
+    QVERIFY(!m_alice.isEmpty() && !m_bob.isEmpty());
+    // Alice's profile under the address as she typed it, capitals included.
+    QCOMPARE(m_cloud->patch("users/Alice@Example.com", {{u"FullName"_s, str(u"Alice"_s)}}, m_alice).status,
+             200);
+    QCOMPARE(m_cloud
+                 ->call("POST", CloudCaller::documents() + "/Grievances",
+                        R"({"fields":{"message":{"stringValue":"hello"}}})", m_alice, "documentId=g1")
+                 .status,
+             200);
+}
+
+void tst_LocalcloudDocuments::accessRules_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("who"); // "alice", "bob" or "" for no token
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("own profile") << QByteArray("GET") << QByteArray("users/Alice@Example.com") << u"alice"_s
+                                 << true;
+    QTest::newRow("another student's profile")
+        << QByteArray("GET") << QByteArray("users/Alice@Example.com") << u"bob"_s << false;
+    QTest::newRow("write another's profile")
+        << QByteArray("PATCH") << QByteArray("users/alice@example.com") << u"bob"_s << false;
+    QTest::newRow("list users") << QByteArray("GET") << QByteArray("users") << u"alice"_s << false;
+    QTest::newRow("profile without token")
+        << QByteArray("GET") << QByteArray("users/Alice@Example.com") << QString() << false;
+    QTest::newRow("read grievances") << QByteArray("GET") << QByteArray("Grievances") << u"alice"_s << false;
+    QTest::newRow("read own grievance")
+        << QByteArray("GET") << QByteArray("Grievances/g1") << u"alice"_s << false;
+    QTest::newRow("overwrite a grievance")
+        << QByteArray("PATCH") << QByteArray("Grievances/g1") << u"alice"_s << false;
+    QTest::newRow("add a grievance") << QByteArray("POST") << QByteArray("Grievances") << u"bob"_s << true;
+    QTest::newRow("add a grievance without token")
+        << QByteArray("POST") << QByteArray("Grievances") << QString() << false;
+    QTest::newRow("read departments") << QByteArray("GET") << QByteArray("notes") << u"bob"_s << true;
+    QTest::newRow("read subjects") << QByteArray("GET") << QByteArray("notes/cse/subjects") << u"bob"_s
+                                   << true;
+    QTest::newRow("read topics") << QByteArray("GET") << QByteArray("Aptitude/q/topics") << u"bob"_s << true;
+    QTest::newRow("read slides") << QByteArray("GET") << QByteArray("Carousel%20Ads") << u"bob"_s << true;
+    QTest::newRow("slides without token")
+        << QByteArray("GET") << QByteArray("Carousel%20Ads") << QString() << false;
+    QTest::newRow("write a department")
+        << QByteArray("PATCH") << QByteArray("notes/cse") << u"bob"_s << false;
+    QTest::newRow("add a slide") << QByteArray("POST") << QByteArray("Carousel%20Ads") << u"bob"_s << false;
+    QTest::newRow("unknown collection") << QByteArray("GET") << QByteArray("secrets") << u"bob"_s << false;
+    QTest::newRow("delete own profile")
+        << QByteArray("DELETE") << QByteArray("users/Alice@Example.com") << u"alice"_s << false;
+}
+
+void tst_LocalcloudDocuments::accessRules()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, who);
+    QFETCH(bool, allowed);
+    const QString token = who == u"alice" ? m_alice : who == u"bob" ? m_bob : QString();
+    const QByteArray body =
+        method == "GET" || method == "DELETE" ? QByteArray() : R"({"fields":{"a":{"stringValue":"x"}}})";
+    const CloudReply reply = m_cloud->call(method, CloudCaller::documents() + '/' + path, body, token);
+    if (allowed) {
+        QCOMPARE(reply.status, 200);
+        return;
+    }
+    QCOMPARE(reply.status, 403);
+    QCOMPARE(reply.object(), QJsonDocument::fromJson(
+                                 R"({"error":{"code":403,"message":"Missing or insufficient permissions.",)"
+                                 R"("status":"PERMISSION_DENIED"}})")
+                                 .object());
+}
+
+void tst_LocalcloudDocuments::putDocument(const QString &path, const QJsonObject &fields)
+{
+    using namespace velnor::localcloud::detail;
+    Database db(m_dir.filePath(u"cloud.sqlite3"_s));
+    DocumentStore store(db);
+    QString error;
+    const auto normalized = ValueCodec::normalizeFields(fields, &error);
+    QVERIFY2(normalized, qPrintable(error));
+    const qsizetype slash = path.lastIndexOf(u'/');
+    QVERIFY(store.write(path.left(slash), path.mid(slash + 1), *normalized, false, nullptr) !=
+            DocumentStore::Write::Failed);
+}
+
+void tst_LocalcloudDocuments::listIsInIdentifierByteOrderAcrossPages()
+{
+    const QStringList ids = {u"b"_s, u"B"_s, u"a"_s, u"a0"_s, u"Z"_s, u"é"_s, u"_"_s, u"10"_s, u"9"_s};
+    for (const QString &id : ids)
+        putDocument(u"notes/order/subjects/"_s + id, {{u"subject"_s, str(id)}});
+    QStringList seen;
+    QByteArray query = "pageSize=2";
+    for (int page = 0; page < 10; ++page) {
+        const CloudReply reply =
+            m_cloud->call("GET", CloudCaller::documents() + "/notes/order/subjects", {}, m_bob, query);
+        QCOMPARE(reply.status, 200);
+        seen += idsOf(reply.object().value(u"documents").toArray());
+        const QString next = reply.object().value(u"nextPageToken").toString();
+        if (next.isEmpty())
+            break;
+        query = "pageSize=2&pageToken=" + QUrl::toPercentEncoding(next);
+    }
+    const QStringList byteOrder = {u"10"_s, u"9"_s, u"B"_s, u"Z"_s, u"_"_s, u"a"_s, u"a0"_s, u"b"_s, u"é"_s};
+    QCOMPARE(seen, byteOrder);
+    const CloudReply all =
+        m_cloud->call("GET", CloudCaller::documents() + "/notes/order/subjects", {}, m_bob);
+    QCOMPARE(idsOf(all.object().value(u"documents").toArray()), byteOrder);
+    QVERIFY(!all.object().contains(u"nextPageToken"));
+}
+
+void tst_LocalcloudDocuments::equalityQueryPicksExactlyTheMatches_data()
+{
+    QTest::addColumn<QByteArray>("parent");
+    QTest::addColumn<QString>("collection");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QJsonObject>("value");
+    QTest::addColumn<QStringList>("expected");
+
+    const QByteArray root = CloudCaller::documents();
+    putDocument(u"Aptitude/q1"_s, {{u"course_name"_s, str(u"Quant"_s)}});
+    putDocument(u"Aptitude/q0"_s, {{u"course_name"_s, str(u"Quant"_s)}});
+    putDocument(u"Aptitude/q2"_s, {{u"course_name"_s, str(u"quant"_s)}});
+    putDocument(u"Aptitude/q3"_s, {{u"course_name"_s, str(u"Quant "_s)}});
+    putDocument(u"Aptitude/q4"_s, {{u"other"_s, str(u"Quant"_s)}});
+    putDocument(u"Aptitude/n1"_s, {{u"level"_s, QJsonObject{{u"integerValue"_s, u"5"_s}}}});
+    putDocument(u"Aptitude/n2"_s, {{u"level"_s, QJsonObject{{u"doubleValue"_s, 5.0}}}});
+    putDocument(u"Aptitude/n3"_s, {{u"level"_s, QJsonObject{{u"doubleValue"_s, 5.5}}}});
+    putDocument(u"Aptitude/n4"_s, {{u"level"_s, str(u"5"_s)}});
+    putDocument(
+        u"Aptitude/m1"_s,
+        {{u"info"_s, QJsonObject{{u"mapValue"_s,
+                                  QJsonObject{{u"fields"_s, QJsonObject{{u"code"_s, str(u"Q-1"_s)}}}}}}}});
+    putDocument(
+        u"Aptitude/m2"_s,
+        {{u"info"_s, QJsonObject{{u"mapValue"_s,
+                                  QJsonObject{{u"fields"_s, QJsonObject{{u"code"_s, str(u"Q-2"_s)}}}}}}}});
+    putDocument(
+        u"Aptitude/a1"_s,
+        {{u"tags"_s,
+          QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, QJsonArray{str(u"x"_s), str(u"y"_s)}}}}}}});
+    putDocument(
+        u"Aptitude/a2"_s,
+        {{u"tags"_s,
+          QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, QJsonArray{str(u"y"_s), str(u"x"_s)}}}}}}});
+    // Same subject value under two departments: a query under one parent sees only its own.
+    putDocument(u"notes/mech/subjects/s1"_s, {{u"subject"_s, str(u"Maths"_s)}});
+    putDocument(u"notes/civil/subjects/s1"_s, {{u"subject"_s, str(u"Maths"_s)}});
+    putDocument(u"notes/civil/subjects/s2"_s, {{u"subject"_s, str(u"Maths"_s)}});
+
+    QTest::newRow("exact string, id order")
+        << root << u"Aptitude"_s << u"course_name"_s << str(u"Quant"_s) << QStringList{u"q0"_s, u"q1"_s};
+    QTest::newRow("integer equals the same double")
+        << root << u"Aptitude"_s << u"level"_s << QJsonObject{{u"integerValue"_s, u"5"_s}}
+        << QStringList{u"n1"_s, u"n2"_s};
+    QTest::newRow("double equals the same integer")
+        << root << u"Aptitude"_s << u"level"_s << QJsonObject{{u"doubleValue"_s, 5.0}}
+        << QStringList{u"n1"_s, u"n2"_s};
+    QTest::newRow("string is not a number")
+        << root << u"Aptitude"_s << u"level"_s << str(u"5"_s) << QStringList{u"n4"_s};
+    QTest::newRow("nested field") << root << u"Aptitude"_s << u"info.code"_s << str(u"Q-2"_s)
+                                  << QStringList{u"m2"_s};
+    QTest::newRow("array in order")
+        << root << u"Aptitude"_s << u"tags"_s
+        << QJsonObject{{u"arrayValue"_s, QJsonObject{{u"values"_s, QJsonArray{str(u"x"_s), str(u"y"_s)}}}}}
+        << QStringList{u"a1"_s};
+    QTest::newRow("under one parent only") << root + "/notes/civil" << u"subjects"_s << u"subject"_s
+                                           << str(u"Maths"_s) << QStringList{u"s1"_s, u"s2"_s};
+}
+
+void tst_LocalcloudDocuments::equalityQueryPicksExactlyTheMatches()
+{
+    QFETCH(QByteArray, parent);
+    QFETCH(QString, collection);
+    QFETCH(QString, field);
+    QFETCH(QJsonObject, value);
+    QFETCH(QStringList, expected);
+    const CloudReply reply =
+        m_cloud->call("POST", parent + ":runQuery", queryBody(collection, field, value), m_bob);
+    QCOMPARE(reply.status, 200);
+    QVERIFY(reply.json.isArray());
+    QCOMPARE(idsOf(reply.json.array()), expected);
+    for (const QJsonValue &entry : reply.json.array())
+        QVERIFY(!entry.toObject().value(u"readTime").toString().isEmpty());
+}
+
+void tst_LocalcloudDocuments::queryWithNoMatchAnswersReadTimeOnly()
+{
+    const CloudReply reply = m_cloud->call("POST", CloudCaller::documents() + ":runQuery",
+                                           queryBody(u"notes"_s, u"department"_s, str(u"Nowhere"_s)), m_bob);
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.json.array().size(), 1);
+    const QJsonObject only = reply.json.array().first().toObject();
+    QCOMPARE(only.keys(), QStringList{u"readTime"_s});
+}
+
+void tst_LocalcloudDocuments::setReplacesTheWholeDocument()
+{
+    const QByteArray path = "users/alice@example.com";
+    const CloudReply first =
+        m_cloud->patch(path, {{u"FullName"_s, str(u"A"_s)}, {u"MobileNumber"_s, str(u"1"_s)}}, m_alice);
+    QCOMPARE(first.status, 200);
+    const CloudReply second = m_cloud->patch(path, {{u"college/University"_s, str(u"X"_s)}}, m_alice);
+    QCOMPARE(second.status, 200);
+    const CloudReply read = m_cloud->call("GET", CloudCaller::documents() + '/' + path, {}, m_alice);
+    QCOMPARE(read.status, 200);
+    QCOMPARE(read.object().value(u"fields").toObject(),
+             QJsonObject({{u"college/University"_s, str(u"X"_s)}}));
+    QCOMPARE(read.object().value(u"createTime"), first.object().value(u"createTime"));
+    QVERIFY(read.object().value(u"updateTime").toString() >= first.object().value(u"updateTime").toString());
+
+    // A replaced value is no longer found by a query on it.
+    putDocument(u"notes/replaced"_s, {{u"department"_s, str(u"Old"_s)}});
+    putDocument(u"notes/replaced"_s, {{u"department"_s, str(u"New"_s)}});
+    const auto query = [&](const QString &v) {
+        return idsOf(m_cloud
+                         ->call("POST", CloudCaller::documents() + ":runQuery",
+                                queryBody(u"notes"_s, u"department"_s, str(v)), m_bob)
+                         .json.array());
+    };
+    QCOMPARE(query(u"Old"_s), QStringList());
+    QCOMPARE(query(u"New"_s), QStringList{u"replaced"_s});
+}
+
+void tst_LocalcloudDocuments::addMakesDistinctGeneratedIdentifiers()
+{
+    static const QRegularExpression form(u"^[A-Za-z0-9]{20}$"_s);
+    QSet<QString> ids;
+    for (int i = 0; i < 25; ++i) {
+        const CloudReply reply = m_cloud->call("POST", CloudCaller::documents() + "/Grievances",
+                                               R"({"fields":{"name":{"stringValue":"same"}}})", m_bob);
+        QCOMPARE(reply.status, 200);
+        const QString name = reply.object().value(u"name").toString();
+        QVERIFY(name.startsWith(u"projects/demo-velnor/databases/(default)/documents/Grievances/"));
+        const QString id = name.section(u'/', -1);
+        QVERIFY2(form.match(id).hasMatch(), qPrintable(id));
+        ids.insert(id);
+    }
+    QCOMPARE(ids.size(), 25);
+    const CloudReply again =
+        m_cloud->call("POST", CloudCaller::documents() + "/Grievances", {}, m_bob, "documentId=g1");
+    QCOMPARE(again.status, 409);
+    QCOMPARE(again.errorStatus(), u"ALREADY_EXISTS"_s);
+}
+
+void tst_LocalcloudDocuments::everyValueKindRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<QByteArray>("stored");
+    const auto row = [](const char *name, const char *sent, const char *stored = nullptr) {
+        QTest::newRow(name) << QByteArray(sent) << QByteArray(stored ? stored : sent);
+    };
+    row("null", R"({"nullValue":null})");
+    row("boolean", R"({"booleanValue":false})");
+    row("smallest integer", R"({"integerValue":"-9223372036854775808"})");
+    row("largest integer", R"({"integerValue":"9223372036854775807"})");
+    row("integer as number", R"({"integerValue":42})", R"({"integerValue":"42"})");
+    row("double", R"({"doubleValue":0.1})");
+    row("tiny double", R"({"doubleValue":5e-324})");
+    row("double beyond 2^53", R"({"doubleValue":9007199254740994})");
+    row("NaN", R"({"doubleValue":"NaN"})");
+    row("infinity", R"({"doubleValue":"-Infinity"})");
+    row("timestamp with nanoseconds", R"({"timestampValue":"2024-05-01T10:00:00.123456789Z"})");
+    row("timestamp with offset", R"({"timestampValue":"2024-05-01T12:00:00.5+02:00"})",
+        R"({"timestampValue":"2024-05-01T10:00:00.500Z"})");
+    row("earliest timestamp", R"({"timestampValue":"0001-01-01T00:00:00Z"})");
+    row("string", R"({"stringValue":"quote \" slash \\ line\n tab\t é 😀"})");
+    row("empty string", R"({"stringValue":""})");
+    row("bytes", R"({"bytesValue":"AAEC/+4="})");
+    row("url-safe bytes", R"({"bytesValue":"AAEC_-4"})", R"({"bytesValue":"AAEC/+4="})");
+    row("reference", R"({"referenceValue":"projects/demo-velnor/databases/(default)/documents/notes/cse"})");
+    row("geo point", R"({"geoPointValue":{"latitude":-33.5,"longitude":151.25}})");
+    row("array", R"({"arrayValue":{"values":[{"integerValue":"1"},{"stringValue":"a"},{"mapValue":{}}]}})");
+    row("empty array", R"({"arrayValue":{}})");
+    row("map", R"({"mapValue":{"fields":{"a b":{"mapValue":{"fields":{"c":{"booleanValue":true}}}}}}})");
+    row("empty map", R"({"mapValue":{}})");
+}
+
+void tst_LocalcloudDocuments::everyValueKindRoundTrips()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(QByteArray, stored);
+    const QByteArray path = "users/alice@example.com";
+    const QByteArray body = R"({"fields":{"v":)" + sent + "}}";
+    const CloudReply written = m_cloud->call("PATCH", CloudCaller::documents() + '/' + path, body, m_alice);
+    QVERIFY2(written.status == 200, written.json.toJson().constData());
+    const CloudReply read = m_cloud->call("GET", CloudCaller::documents() + '/' + path, {}, m_alice);
+    QCOMPARE(read.status, 200);
+    const QJsonValue expected = QJsonDocument::fromJson("[" + stored + "]").array().first();
+    QCOMPARE(read.object().value(u"fields").toObject().value(u"v"), expected);
+    QCOMPARE(written.object().value(u"fields").toObject().value(u"v"), expected);
+}
+
+void tst_LocalcloudDocuments::malformedRequestsGetErrorReplies_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+
+    const QByteArray docs = CloudCaller::documents();
+    const QByteArray own = docs + "/users/alice@example.com";
+    const auto row = [](const char *name, const QByteArray &method, const QByteArray &path,
+                        const QByteArray &body, int status, const QByteArray &query = {}) {
+        QTest::newRow(name) << method << path << query << body << status;
+    };
+    row("broken JSON", "PATCH", own, R"({"fields":)", 400);
+    row("binary body", "PATCH", own, QByteArray("\x00\xff\xfe{", 4), 400);
+    row("fields not an object", "PATCH", own, R"({"fields":[1]})", 400);
+    row("unknown value kind", "PATCH", own, R"({"fields":{"a":{"textValue":"x"}}})", 400);
+    row("two kinds", "PATCH", own, R"({"fields":{"a":{"stringValue":"x","booleanValue":true}}})", 400);
+    row("integer out of range", "PATCH", own, R"({"fields":{"a":{"integerValue":"9223372036854775808"}}})",
+        400);
+    row("integer with letters", "PATCH", own, R"({"fields":{"a":{"integerValue":"12x"}}})", 400);
+    row("bad timestamp", "PATCH", own, R"({"fields":{"a":{"timestampValue":"2024-02-30T00:00:00Z"}}})", 400);
+    row("array in array", "PATCH", own, R"({"fields":{"a":{"arrayValue":{"values":[{"arrayValue":{}}]}}}})",
+        400);
+    row("reserved field name", "PATCH", own, R"({"fields":{"__name__":{"nullValue":null}}})", 400);
+    row("bad geo point", "PATCH", own, R"({"fields":{"a":{"geoPointValue":{"latitude":91}}}})", 400);
+    row("document over 1 MiB", "PATCH", own,
+        R"({"fields":{"a":{"stringValue":")" + QByteArray(1024 * 1024, 'x') + R"("}}})", 400);
+    row("reserved identifier", "POST", docs + "/Grievances", "{}", 400, "documentId=__x__");
+    row("dot identifier", "GET", docs + "/notes/..", {}, 400);
+    row("slash in identifier", "GET", docs + "/notes/a%2Fb", {}, 400);
+    row("identifier over 1500 bytes", "GET", docs + "/notes/" + QByteArray(1501, 'i'), {}, 400);
+    row("empty segment", "GET", docs + "/notes//x", {}, 400);
+    row("negative page size", "GET", docs + "/notes", {}, 400, "pageSize=-1");
+    row("bad page token", "GET", docs + "/notes", {}, 400, "pageToken=%25%25");
+    row("update mask", "PATCH", own, R"({"fields":{}})", 400, "updateMask.fieldPaths=a");
+    row("query without structuredQuery", "POST", docs + ":runQuery", "{}", 400);
+    row("query with orderBy", "POST", docs + ":runQuery",
+        R"({"structuredQuery":{"from":[{"collectionId":"notes"}],"orderBy":[]}})", 400);
+    row("query with other operator", "POST", docs + ":runQuery",
+        R"({"structuredQuery":{"from":[{"collectionId":"notes"}],"where":{"fieldFilter":)"
+        R"({"field":{"fieldPath":"a"},"op":"LESS_THAN","value":{"integerValue":"1"}}}}})",
+        400);
+    row("query on two collections", "POST", docs + ":runQuery",
+        R"({"structuredQuery":{"from":[{"collectionId":"notes"},{"collectionId":"Aptitude"}]}})", 400);
+    row("query under a collection", "POST", docs + "/notes:runQuery",
+        R"({"structuredQuery":{"from":[{"collectionId":"x"}]}})", 404);
+    row("unknown method", "POST", docs + ":commit", "{}", 404);
+    row("unknown verb", "PUT", own, "{}", 404);
+    row("other database", "GET", "/v1/projects/p/databases/other/documents/notes/x", {}, 404);
+    row("unknown service", "GET", "/v2/something", {}, 404);
+    row("auth with broken JSON", "POST", "/identitytoolkit.googleapis.com/v1/accounts:signUp", "{", 400);
+    row("unknown auth method", "POST", "/identitytoolkit.googleapis.com/v1/accounts:delete", "{}", 404);
+}
+
+void tst_LocalcloudDocuments::malformedRequestsGetErrorReplies()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, query);
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    const CloudReply reply = m_cloud->call(method, path, body, m_alice, query);
+    QCOMPARE(reply.status, status);
+    QCOMPARE(reply.object().value(u"error").toObject().value(u"code").toInt(), status);
+    QVERIFY(!reply.errorMessage().isEmpty());
+}
+
+void tst_LocalcloudDocuments::missingDocumentIsNotFound()
+{
+    const CloudReply reply =
+        m_cloud->call("GET", CloudCaller::documents() + "/Carousel%20Ads/none", {}, m_bob);
+    QCOMPARE(reply.status, 404);
+    const QJsonObject error = reply.object().value(u"error").toObject();
+    QCOMPARE(error.value(u"code").toInt(), 404);
+    QCOMPARE(error.value(u"status").toString(), u"NOT_FOUND"_s);
+    QCOMPARE(
+        error.value(u"message").toString(),
+        u"Document \"projects/demo-velnor/databases/(default)/documents/Carousel Ads/none\" not found."_s);
+}
+
+QTEST_GUILESS_MAIN(tst_LocalcloudDocuments)
+#include "tst_localcloud_documents.moc"

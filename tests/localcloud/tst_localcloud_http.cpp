@@ -1,0 +1,275 @@
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray docsPath = "/v1/projects/demo-velnor/databases/(default)/documents";
+
+QString tool()
+{
+    return qEnvironmentVariable("VELNOR_BIN_DIR") + u"/velnor-cloud"_s;
+}
+
+struct HttpReply
+{
+    int status = 0;
+    QJsonDocument json;
+    QJsonObject object() const { return json.object(); }
+};
+
+} // namespace
+
+class tst_LocalcloudHttp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void sessionAndRulesOverTheWire();
+    void acknowledgedWritesSurviveAKill();
+    void addUserReadsThePasswordFromStandardInput();
+    void importMapsPlainJsonToValues();
+    void importRejectsABadFileWithoutWriting();
+    void garbageOnTheSocketGetsAnErrorAndTheServerLives();
+
+private:
+    bool startServer();
+    void stopServer();
+    HttpReply send(const QByteArray &verb, const QByteArray &path, const QByteArray &body = {},
+                   const QString &token = {});
+    QString signUp(const QString &email, const QString &password);
+    int runTool(const QStringList &args, const QByteArray &input = {}, QByteArray *output = nullptr);
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+    quint16 m_port = 0;
+    QNetworkAccessManager m_network;
+};
+
+void tst_LocalcloudHttp::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo::exists(tool()), qPrintable(tool()));
+    QVERIFY(startServer());
+}
+
+void tst_LocalcloudHttp::cleanup()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        QVERIFY(startServer());
+}
+
+bool tst_LocalcloudHttp::startServer()
+{
+    m_server.setProgram(tool());
+    m_server.setArguments({u"serve"_s, u"--port"_s, u"0"_s, u"--data"_s, m_dir.path()});
+    m_server.setProcessChannelMode(QProcess::SeparateChannels);
+    m_server.start();
+    if (!m_server.waitForStarted(10000))
+        return false;
+    QByteArray line;
+    QElapsedTimer timer;
+    timer.start();
+    while (!line.contains('\n') && timer.elapsed() < 15000) {
+        m_server.waitForReadyRead(500);
+        line += m_server.readAllStandardOutput();
+    }
+    const QByteArray prefix = "listening on 127.0.0.1:";
+    if (!line.startsWith(prefix))
+        return false;
+    m_port = quint16(line.mid(prefix.size()).trimmed().toUInt());
+    return m_port != 0;
+}
+
+void tst_LocalcloudHttp::stopServer()
+{
+    m_server.kill(); // SIGKILL: no chance to flush anything on the way out
+    m_server.waitForFinished(5000);
+}
+
+HttpReply tst_LocalcloudHttp::send(const QByteArray &verb, const QByteArray &path, const QByteArray &body,
+                                   const QString &token)
+{
+    QNetworkRequest request(QUrl::fromEncoded("http://127.0.0.1:" + QByteArray::number(m_port) + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      path.contains("securetoken") ? QByteArrayLiteral("application/x-www-form-urlencoded")
+                                                   : QByteArrayLiteral("application/json"));
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toLatin1());
+    QNetworkReply *reply = m_network.sendCustomRequest(request, verb, body);
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    HttpReply out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                  QJsonDocument::fromJson(reply->readAll())};
+    reply->deleteLater();
+    return out;
+}
+
+QString tst_LocalcloudHttp::signUp(const QString &email, const QString &password)
+{
+    const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}, {u"returnSecureToken"_s, true}};
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    HttpReply reply = send("POST", "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=any", json);
+    if (reply.status != 200)
+        reply = send("POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=any", json);
+    return reply.object().value(u"idToken").toString();
+}
+
+int tst_LocalcloudHttp::runTool(const QStringList &args, const QByteArray &input, QByteArray *output)
+{
+    QProcess process;
+    process.start(tool(), args + QStringList{u"--data"_s, m_dir.path()});
+    process.write(input);
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    if (output)
+        *output = process.readAllStandardOutput() + process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void tst_LocalcloudHttp::sessionAndRulesOverTheWire()
+{
+    const QByteArray json = R"({"email":"wire@example.com","password":"secret-1","returnSecureToken":true})";
+    const HttpReply created = send("POST", "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", json);
+    QCOMPARE(created.status, 200);
+    const QString token = created.object().value(u"idToken").toString();
+    const HttpReply again = send("POST", "/identitytoolkit.googleapis.com/v1/accounts:signUp?key=k", json);
+    QCOMPARE(again.status, 400);
+    QCOMPARE(again.object().value(u"error").toObject().value(u"message").toString(), u"EMAIL_EXISTS"_s);
+
+    const HttpReply refreshed = send("POST", "/securetoken.googleapis.com/v1/token?key=k",
+                                     "grant_type=refresh_token&refresh_token=" +
+                                         created.object().value(u"refreshToken").toString().toLatin1());
+    QCOMPARE(refreshed.status, 200);
+    QVERIFY(!refreshed.object().value(u"id_token").toString().isEmpty());
+
+    const QByteArray profile = docsPath + "/users/wire@example.com";
+    QCOMPARE(send("PATCH", profile, R"({"fields":{"FullName":{"stringValue":"Wire"}}})", token).status, 200);
+    const HttpReply read = send("GET", profile, {}, token);
+    QCOMPARE(read.status, 200);
+    QCOMPARE(read.object().value(u"name").toString(),
+             u"projects/demo-velnor/databases/(default)/documents/users/wire@example.com"_s);
+    QCOMPARE(send("GET", docsPath + "/Grievances", {}, token).status, 403);
+    QCOMPARE(send("GET", profile).status, 403);
+    const HttpReply query = send("POST", docsPath + ":runQuery",
+                                 R"({"structuredQuery":{"from":[{"collectionId":"Carousel Ads"}]}})", token);
+    QCOMPARE(query.status, 200);
+    QVERIFY(query.json.isArray());
+}
+
+void tst_LocalcloudHttp::acknowledgedWritesSurviveAKill()
+{
+    const QString token = signUp(u"durable@example.com"_s, u"secret-1"_s);
+    QVERIFY(!token.isEmpty());
+    const QByteArray profile = docsPath + "/users/durable@example.com";
+    for (int i = 1; i <= 20; ++i) {
+        const QByteArray body = R"({"fields":{"n":{"integerValue":")" + QByteArray::number(i) + R"("}}})";
+        QCOMPARE(send("PATCH", profile, body, token).status, 200);
+    }
+    stopServer();
+    QVERIFY(startServer());
+    // The old token still holds: the signing secret is kept in the store.
+    const HttpReply read = send("GET", profile, {}, token);
+    QCOMPARE(read.status, 200);
+    QCOMPARE(
+        read.object().value(u"fields").toObject().value(u"n").toObject().value(u"integerValue").toString(),
+        u"20"_s);
+}
+
+void tst_LocalcloudHttp::addUserReadsThePasswordFromStandardInput()
+{
+    QByteArray output;
+    QCOMPARE(runTool({u"add-user"_s, u"Tool.User@Example.com"_s}, "pass-word-1\n", &output), 0);
+    QVERIFY2(output.contains("tool.user@example.com"), output.constData());
+    QVERIFY(!output.contains("pass-word-1"));
+    const HttpReply signIn = send("POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword",
+                                  R"({"email":"tool.user@example.com","password":"pass-word-1"})");
+    QCOMPARE(signIn.status, 200);
+    QCOMPARE(runTool({u"add-user"_s, u"tool.user@example.com"_s}, "another-1\n", &output), 1);
+    QVERIFY(output.contains("EMAIL_EXISTS"));
+    QCOMPARE(runTool({u"add-user"_s, u"short@example.com"_s}, "abc\n", &output), 1);
+    QVERIFY(output.contains("WEAK_PASSWORD"));
+}
+
+void tst_LocalcloudHttp::importMapsPlainJsonToValues()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(R"({
+        "notes/imp": {"department": "Imported", "rank": 3, "ratio": 0.5, "open": true, "none": null,
+                      "tags": ["a", 1], "meta": {"k": "v"}},
+        "notes/imp/subjects/s1": {"subject": "One",
+                                  "when": {"$timestamp": "2024-05-01T10:00:00+01:00"},
+                                  "raw": {"$value": {"bytesValue": "AAE="}}}
+    })");
+    file.close();
+    QByteArray output;
+    QCOMPARE(runTool({u"import"_s, file.fileName()}, {}, &output), 0);
+    QVERIFY2(output.contains("imported 2"), output.constData());
+
+    const QString token = signUp(u"reader@example.com"_s, u"secret-1"_s);
+    const QJsonObject dept =
+        send("GET", docsPath + "/notes/imp", {}, token).object().value(u"fields").toObject();
+    const QJsonObject expectedDept = QJsonDocument::fromJson(R"({
+        "department": {"stringValue": "Imported"}, "rank": {"integerValue": "3"}, "ratio": {"doubleValue": 0.5},
+        "open": {"booleanValue": true}, "none": {"nullValue": null},
+        "tags": {"arrayValue": {"values": [{"stringValue": "a"}, {"integerValue": "1"}]}},
+        "meta": {"mapValue": {"fields": {"k": {"stringValue": "v"}}}}})")
+                                         .object();
+    QCOMPARE(dept, expectedDept);
+    const QJsonObject subject =
+        send("GET", docsPath + "/notes/imp/subjects/s1", {}, token).object().value(u"fields").toObject();
+    QCOMPARE(subject.value(u"when").toObject().value(u"timestampValue").toString(),
+             u"2024-05-01T09:00:00Z"_s);
+    QCOMPARE(subject.value(u"raw").toObject().value(u"bytesValue").toString(), u"AAE="_s);
+}
+
+void tst_LocalcloudHttp::importRejectsABadFileWithoutWriting()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    // The second entry names a collection, not a document: nothing of the file is written.
+    file.write(R"({"notes/partial": {"department": "Half"}, "notes": {"department": "x"}})");
+    file.close();
+    QByteArray output;
+    QCOMPARE(runTool({u"import"_s, file.fileName()}, {}, &output), 1);
+    const QString token = signUp(u"reader@example.com"_s, u"secret-1"_s);
+    QCOMPARE(send("GET", docsPath + "/notes/partial", {}, token).status, 404);
+}
+
+void tst_LocalcloudHttp::garbageOnTheSocketGetsAnErrorAndTheServerLives()
+{
+    QTcpSocket socket;
+    socket.connectToHost(u"127.0.0.1"_s, m_port);
+    QVERIFY(socket.waitForConnected(5000));
+    socket.write("NONSENSE\r\n\r\n");
+    QVERIFY(socket.waitForReadyRead(5000));
+    QVERIFY(socket.readAll().startsWith("HTTP/1.1 400"));
+    QTcpSocket chunked;
+    chunked.connectToHost(u"127.0.0.1"_s, m_port);
+    QVERIFY(chunked.waitForConnected(5000));
+    chunked.write("POST " + docsPath +
+                  ":runQuery HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
+    QVERIFY(chunked.waitForReadyRead(5000));
+    QVERIFY(chunked.readAll().startsWith("HTTP/1.1 411"));
+    QCOMPARE(send("GET", "/nowhere").status, 404);
+}
+
+QTEST_GUILESS_MAIN(tst_LocalcloudHttp)
+#include "tst_localcloud_http.moc"

@@ -1,0 +1,163 @@
+#include "localcloudfixture.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+using velnor::localcloud::Service;
+
+class tst_LocalcloudSeed : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void demoStudentSignsInAndReadsOwnProfile();
+    void catalogueHasTheExpectedShape();
+    void documentsAreReadablePdfs();
+    void picturesArePngs();
+    void secondSeedDoesNothing();
+    void storeWithAnAccountIsNotSeeded();
+
+private:
+    QJsonArray list(const QByteArray &relative)
+    {
+        const CloudReply reply = m_cloud->call("GET", CloudCaller::documents() + '/' + relative, {}, m_token);
+        return reply.object().value(u"documents").toArray();
+    }
+    static QString field(const QJsonValue &doc, const QString &name, const QString &kind = u"stringValue"_s)
+    {
+        return doc.toObject().value(u"fields").toObject().value(name).toObject().value(kind).toString();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Service> m_service;
+    std::unique_ptr<CloudCaller> m_cloud;
+    std::optional<velnor::localcloud::DemoAccount> m_account;
+    QString m_token;
+};
+
+void tst_LocalcloudSeed::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_service = std::make_unique<Service>(m_dir.path());
+    QVERIFY(m_service->isOpen());
+    m_cloud = std::make_unique<CloudCaller>(*m_service);
+    m_account = m_service->seedDemoContentIfEmpty();
+    QVERIFY(m_account);
+}
+
+void tst_LocalcloudSeed::demoStudentSignsInAndReadsOwnProfile()
+{
+    QCOMPARE(m_account->email, u"demo@velnor.local"_s);
+    QVERIFY(m_account->password.size() >= 8);
+    const CloudReply reply = m_cloud->auth(
+        "signInWithPassword", {{u"email"_s, m_account->email}, {u"password"_s, m_account->password}});
+    QCOMPARE(reply.status, 200);
+    m_token = reply.object().value(u"idToken").toString();
+
+    const CloudReply profile =
+        m_cloud->call("GET", CloudCaller::documents() + "/users/demo@velnor.local", {}, m_token);
+    QCOMPARE(profile.status, 200);
+    QVERIFY(!field(profile.object(), u"FullName"_s).isEmpty());
+    QCOMPARE(field(profile.object(), u"Email"_s), m_account->email);
+    QVERIFY(QRegularExpression(u"^\\d{10}$"_s).match(field(profile.object(), u"MobileNumber"_s)).hasMatch());
+    QVERIFY(!field(profile.object(), u"college/University"_s).isEmpty());
+}
+
+void tst_LocalcloudSeed::catalogueHasTheExpectedShape()
+{
+    QVERIFY(!m_token.isEmpty());
+    const QJsonArray departments = list("notes");
+    QVERIFY(departments.size() >= 3);
+    int plainTextDates = 0, pdf = 0, ppt = 0;
+    for (const QJsonValue &dept : departments) {
+        QVERIFY(!field(dept, u"department"_s).isEmpty());
+        QVERIFY(field(dept, u"bannerUrl"_s).startsWith(u"file://"));
+        const QString id = dept.toObject().value(u"name").toString().section(u'/', -1);
+        const QJsonArray subjects = list("notes/" + id.toUtf8() + "/subjects");
+        QVERIFY(!subjects.isEmpty());
+        for (const QJsonValue &subject : subjects) {
+            QVERIFY(!field(subject, u"subject"_s).isEmpty());
+            const QString sid = subject.toObject().value(u"name").toString().section(u'/', -1);
+            const QJsonArray notes = list("notes/" + id.toUtf8() + "/subjects/" + sid.toUtf8() + "/content");
+            QVERIFY(!notes.isEmpty());
+            for (const QJsonValue &note : notes) {
+                QVERIFY(!field(note, u"content"_s).isEmpty());
+                QVERIFY(field(note, u"fileURL"_s).startsWith(u"file://"));
+                pdf += field(note, u"type"_s) == u"pdf";
+                ppt += field(note, u"type"_s) == u"ppt";
+                if (field(note, u"uploadedDate"_s, u"timestampValue"_s).isEmpty()) {
+                    QVERIFY(!field(note, u"uploadedDate"_s).isEmpty());
+                    ++plainTextDates;
+                }
+            }
+        }
+    }
+    QCOMPARE(plainTextDates, 1);
+    QVERIFY(pdf > 0 && ppt > 0);
+
+    const QJsonArray courses = list("Aptitude");
+    QVERIFY(courses.size() >= 2);
+    int withoutFile = 0;
+    for (const QJsonValue &course : courses) {
+        QVERIFY(!field(course, u"course_name"_s).isEmpty());
+        const QString id = course.toObject().value(u"name").toString().section(u'/', -1);
+        for (const QJsonValue &topic : list("Aptitude/" + id.toUtf8() + "/topics")) {
+            QVERIFY(!field(topic, u"topic_name"_s).isEmpty());
+            QVERIFY(!field(topic, u"uploadedDate"_s, u"timestampValue"_s).isEmpty());
+            withoutFile += !topic.toObject().value(u"fields").toObject().contains(u"fileUrl");
+        }
+    }
+    QCOMPARE(withoutFile, 1);
+    const QJsonArray slides = list("Carousel%20Ads");
+    QVERIFY(slides.size() >= 3 && slides.size() <= 4);
+}
+
+void tst_LocalcloudSeed::documentsAreReadablePdfs()
+{
+    const QJsonArray topics = list("Aptitude/quantitative/topics");
+    QVERIFY(!topics.isEmpty());
+    const QJsonValue topic = topics.first();
+    const QString path = QUrl(field(topic, u"fileUrl"_s)).toLocalFile();
+    QVERIFY(path.startsWith(m_dir.path() + u"/demo/"_s));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    QVERIFY(pdf.pageCount() >= 3);
+    QVERIFY(pdf.getAllText(0).text().contains(field(topic, u"topic_name"_s)));
+    QVERIFY(pdf.getAllText(1).text().simplified().size() > 200);
+}
+
+void tst_LocalcloudSeed::picturesArePngs()
+{
+    for (const QJsonValue &slide : list("Carousel%20Ads")) {
+        const QImage image(QUrl(field(slide, u"image"_s)).toLocalFile(), "PNG");
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > image.height());
+    }
+    const QImage banner(QUrl(field(list("notes").first(), u"bannerUrl"_s)).toLocalFile(), "PNG");
+    QVERIFY(!banner.isNull());
+}
+
+void tst_LocalcloudSeed::secondSeedDoesNothing()
+{
+    QVERIFY(!m_service->seedDemoContentIfEmpty());
+    Service reopened(m_dir.path());
+    QVERIFY(!reopened.seedDemoContentIfEmpty());
+}
+
+void tst_LocalcloudSeed::storeWithAnAccountIsNotSeeded()
+{
+    QTemporaryDir dir;
+    Service service(dir.path());
+    QVERIFY(!CloudCaller(service).tokenFor(u"first@example.com"_s).isEmpty());
+    QVERIFY(!service.seedDemoContentIfEmpty());
+}
+
+QTEST_MAIN(tst_LocalcloudSeed)
+#include "tst_localcloud_seed.moc"
