@@ -84,6 +84,21 @@ private Q_SLOTS:
         QVERIFY2(qAbs(barrier.blue() - page.blue() / 2) <= 2, qPrintable(barrier.name()));
     }
 
+    void panelStaysWhiteUnderAPageStyleSheet()
+    {
+        Fixture f;
+        f.window->setStyleSheet(u"background: #4A90E2;"_s);
+        AlertDialog *dialog = f.open(f.options());
+        QLabel *text = nullptr;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            if (label->text() == u"Do you want to logout?"_s)
+                text = label;
+        QVERIFY(text);
+        // A point inside the text label, left of its text.
+        const QPoint inLabel = text->mapTo(f.window.get(), QPoint(2, text->height() / 2));
+        QCOMPARE(f.window->grab().toImage().pixelColor(inLabel), QColor(Qt::white));
+    }
+
     void barrierClick_data()
     {
         QTest::addColumn<bool>("dismissible");

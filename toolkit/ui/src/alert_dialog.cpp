@@ -125,6 +125,8 @@ AlertDialog *AlertDialog::open(QWidget *anchor, Options options)
 AlertDialog::AlertDialog(QWidget *window, Options options) : QWidget(window), m_options(std::move(options))
 {
     setFocusPolicy(Qt::StrongFocus);
+    // A page's style sheet must not paint over the white panel; the buttons carry their own sheets.
+    setStyleSheet(u"QWidget { background: transparent; }"_s);
     buildPanel();
     if (window) {
         setGeometry(window->rect());
