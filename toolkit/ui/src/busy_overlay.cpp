@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace velnor::ui {
+namespace detail {
 
 // Draws the blurred snapshot over the rest of the window; it never takes input.
 class BusyBackdrop final : public QWidget
@@ -37,6 +38,8 @@ protected:
 private:
     QPointer<BusyOverlay> m_overlay;
 };
+
+} // namespace detail
 
 namespace {
 
@@ -181,7 +184,7 @@ void BusyOverlay::showEvent(QShowEvent *event)
         }
         if (!m_backdrop || m_backdrop->parentWidget() != window) {
             delete m_backdrop.data();
-            m_backdrop = new BusyBackdrop(this, window);
+            m_backdrop = new detail::BusyBackdrop(this, window);
         }
         placeBackdrop();
         m_backdrop->show();
@@ -225,8 +228,9 @@ void BusyOverlay::resizeEvent(QResizeEvent *event)
 
 bool BusyOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
-        if (watched == parentWidget() && event->type() == QEvent::Resize)
+    const bool isArea = watched == parentWidget();
+    if (event->type() == QEvent::Resize || (isArea && event->type() == QEvent::Move)) {
+        if (isArea && event->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
         if (isVisible()) {
             placeBackdrop();

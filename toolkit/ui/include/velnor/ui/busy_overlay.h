@@ -9,6 +9,10 @@ class QTimer;
 
 namespace velnor::ui {
 
+namespace detail {
+class BusyBackdrop;
+}
+
 // Covers its parent widget while an operation runs: tints it, shows a loading animation in its centre
 // and takes every click and key in it. The blur reaches beyond the covered area over the whole window
 // (title bar included), which stays usable: clicks outside the area go through. The blur works on a
@@ -50,7 +54,7 @@ private:
     void placeBackdrop();
     void drawBlurred(QPainter &painter, const QRect &targetInWindow, const QRect &target) const;
 
-    friend class BusyBackdrop;
+    friend class detail::BusyBackdrop;
 
     QWidget *m_animation;
     QColor m_tint;
