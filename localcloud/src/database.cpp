@@ -9,15 +9,14 @@ namespace velnor::localcloud::detail {
 Database::Database(const QString &filePath)
 {
     sqlite3 *db = nullptr;
-    const int rc =
-        sqlite3_open_v2(filePath.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_error = u"Cannot open %1: %2"_s.arg(filePath, QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close(db);
         return;
     }
-    m_db = db;
+    m_db = db; // NOMUTEX: every use is serialised by lock()
     sqlite3_busy_timeout(m_db, 5000);
     // WAL with synchronous=FULL: a commit returns only after the log is on disk, so an answered
     // write survives a crash or power loss.

@@ -53,7 +53,7 @@ QString generatedId()
 
 QByteArray timeText(qint64 nanos)
 {
-    return Timestamp::fromNanos(nanos).toString().toLatin1();
+    return Timestamp::fromNanos(nanos).toLatin1();
 }
 
 // "a.b", "`odd name`.c" -> segments.
@@ -166,15 +166,29 @@ std::optional<Response> FirestoreApi::handle(const Request &request)
         u"Method %1 is not supported on this resource."_s.arg(QString::fromLatin1(method)));
 }
 
-QByteArray FirestoreApi::documentJson(const ResourcePath &path, const QString &parent,
-                                      const StoredDocument &doc) const
+QByteArray FirestoreApi::namePrefix(const ResourcePath &path, const QString &parent)
 {
-    QByteArray out = "{\"name\":" + JsonText::quoted(path.nameOf(parent + u'/' + doc.id));
-    if (doc.fieldsJson != "{}")
-        out += ",\"fields\":" + doc.fieldsJson;
-    out += ",\"createTime\":\"" + timeText(doc.createNs) + "\",\"updateTime\":\"" + timeText(doc.updateNs) +
-           "\"}";
-    return out;
+    QByteArray prefix;
+    JsonText::appendEscaped(prefix, path.nameOf(parent).toUtf8());
+    return prefix + '/';
+}
+
+void FirestoreApi::appendDocumentJson(QByteArray &out, const QByteArray &namePrefix,
+                                      const StoredDocument &doc)
+{
+    out += "{\"name\":\"";
+    out += namePrefix;
+    JsonText::appendEscaped(out, doc.id.toUtf8());
+    out += '"';
+    if (doc.fieldsJson != "{}") {
+        out += ",\"fields\":";
+        out += doc.fieldsJson;
+    }
+    out += ",\"createTime\":\"";
+    out += timeText(doc.createNs);
+    out += "\",\"updateTime\":\"";
+    out += timeText(doc.updateNs);
+    out += "\"}";
 }
 
 Response FirestoreApi::get(const ResourcePath &path, const QString &caller)
@@ -188,7 +202,9 @@ Response FirestoreApi::get(const ResourcePath &path, const QString &caller)
         return Replies::firestoreError(500, u"INTERNAL"_s, u"The store could not be read."_s);
     if (!doc)
         return Replies::notFound(u"Document \"%1\" not found."_s.arg(path.nameOf(path.relative())));
-    return Replies::json(documentJson(path, collection.join(u'/'), *doc));
+    QByteArray out;
+    appendDocumentJson(out, namePrefix(path, collection.join(u'/')), *doc);
+    return Replies::json(out);
 }
 
 Response FirestoreApi::list(const ResourcePath &path, const QString &caller, const QByteArray &query)
@@ -218,10 +234,11 @@ Response FirestoreApi::list(const ResourcePath &path, const QString &caller, con
     if (docs.isEmpty())
         return Replies::json(QByteArray("{}"));
     QByteArray body = "{\"documents\":[";
+    const QByteArray prefix = namePrefix(path, parent);
     for (qsizetype i = 0; i < docs.size(); ++i) {
         if (i > 0)
             body += ',';
-        body += documentJson(path, parent, docs[i]);
+        appendDocumentJson(body, prefix, docs[i]);
     }
     body += ']';
     if (!next.isEmpty())
@@ -279,8 +296,11 @@ Response FirestoreApi::create(const ResourcePath &path, const QString &caller, c
     StoredDocument written;
     switch (m_store.write(parent, id, *fields, true, &written)) {
     case DocumentStore::Write::Created:
-    case DocumentStore::Write::Replaced:
-        return Replies::json(documentJson(path, parent, written));
+    case DocumentStore::Write::Replaced: {
+        QByteArray out;
+        appendDocumentJson(out, namePrefix(path, parent), written);
+        return Replies::json(out);
+    }
     case DocumentStore::Write::AlreadyExists:
         return Replies::firestoreError(409, u"ALREADY_EXISTS"_s,
                                        u"Document already exists: %1"_s.arg(path.nameOf(parent + u'/' + id)));
@@ -315,7 +335,9 @@ Response FirestoreApi::set(const ResourcePath &path, const QString &caller, cons
         return Replies::permissionDenied();
     if (result == DocumentStore::Write::Failed || !ok)
         return Replies::firestoreError(500, u"INTERNAL"_s, u"The document could not be stored."_s);
-    return Replies::json(documentJson(path, parent, written));
+    QByteArray out;
+    appendDocumentJson(out, namePrefix(path, parent), written);
+    return Replies::json(out);
 }
 
 Response FirestoreApi::runQuery(const ResourcePath &path, const QString &caller, const QByteArray &body)
@@ -367,10 +389,14 @@ Response FirestoreApi::runQuery(const ResourcePath &path, const QString &caller,
     if (docs.isEmpty())
         return Replies::json("[{" + readTime + "}]");
     QByteArray out = "[";
+    out.reserve(docs.size() * 256);
+    const QByteArray prefix = namePrefix(path, parent);
     for (qsizetype i = 0; i < docs.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        out += "{\"document\":" + documentJson(path, parent, docs[i]) + ',' + readTime + '}';
+        out += i > 0 ? ",{\"document\":" : "{\"document\":";
+        appendDocumentJson(out, prefix, docs[i]);
+        out += ',';
+        out += readTime;
+        out += '}';
     }
     out += ']';
     return Replies::json(out);

@@ -34,7 +34,9 @@ private:
     // Checks the body's fields and the size limit; sets *error to the reply when they fail.
     std::optional<QJsonObject> writableFields(const ResourcePath &path, const QString &relative,
                                               const QByteArray &body, Response *error);
-    QByteArray documentJson(const ResourcePath &path, const QString &parent, const StoredDocument &doc) const;
+    // namePrefix: the escaped document name up to the identifier ("projects/.../parent/").
+    static void appendDocumentJson(QByteArray &out, const QByteArray &namePrefix, const StoredDocument &doc);
+    static QByteArray namePrefix(const ResourcePath &path, const QString &parent);
 
     DocumentStore &m_store;
     TokenSigner &m_signer;

@@ -9,10 +9,17 @@ QByteArray JsonText::quoted(const QString &text)
 
 QByteArray JsonText::quoted(const QByteArray &utf8)
 {
-    static constexpr char hex[] = "0123456789abcdef";
     QByteArray out;
     out.reserve(utf8.size() + 2);
     out += '"';
+    appendEscaped(out, utf8);
+    out += '"';
+    return out;
+}
+
+void JsonText::appendEscaped(QByteArray &out, const QByteArray &utf8)
+{
+    static constexpr char hex[] = "0123456789abcdef";
     for (const char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
@@ -26,8 +33,6 @@ QByteArray JsonText::quoted(const QByteArray &utf8)
             out += c;
         }
     }
-    out += '"';
-    return out;
 }
 
 } // namespace velnor::localcloud::detail

@@ -133,24 +133,46 @@ std::optional<Timestamp> Timestamp::parse(QStringView text)
     return result;
 }
 
-QString Timestamp::toString() const
+QByteArray Timestamp::toLatin1() const
 {
+    // Formatted by hand: replies carry two of these per document.
     const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     const qint64 secOfDay = seconds - days * 86400;
     qint64 y;
     unsigned m, d;
     civilFromDays(days, y, m, d);
-    QString text =
-        QString::asprintf("%04lld-%02u-%02uT%02lld:%02lld:%02lld", static_cast<long long>(y), m, d,
-                          static_cast<long long>(secOfDay / 3600), static_cast<long long>(secOfDay / 60 % 60),
-                          static_cast<long long>(secOfDay % 60));
+    char buf[32];
+    char *p = buf;
+    const auto put = [&p](qint64 value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            p[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        p += width;
+    };
+    put(y, 4);
+    *p++ = '-';
+    put(m, 2);
+    *p++ = '-';
+    put(d, 2);
+    *p++ = 'T';
+    put(secOfDay / 3600, 2);
+    *p++ = ':';
+    put(secOfDay / 60 % 60, 2);
+    *p++ = ':';
+    put(secOfDay % 60, 2);
     if (nanos != 0) {
-        QString fraction = QString::asprintf("%09d", nanos);
-        while (fraction.endsWith(QLatin1String("000")))
-            fraction.chop(3);
-        text += QLatin1Char('.') + fraction;
+        *p++ = '.';
+        int width = 9;
+        qint64 fraction = nanos;
+        while (width > 3 && fraction % 1000 == 0) {
+            fraction /= 1000;
+            width -= 3;
+        }
+        put(fraction, width);
     }
-    return text + QLatin1Char('Z');
+    *p++ = 'Z';
+    return QByteArray(buf, p - buf);
 }
 
 } // namespace velnor::localcloud::detail

@@ -16,7 +16,8 @@ struct Timestamp
     // RFC 3339 with an offset or Z and up to nine fractional digits, years 1 to 9999.
     static std::optional<Timestamp> parse(QStringView text);
     // Z-normalised, with 0, 3, 6 or 9 fractional digits.
-    QString toString() const;
+    QString toString() const { return QString::fromLatin1(toLatin1()); }
+    QByteArray toLatin1() const;
 
     friend bool operator==(const Timestamp &, const Timestamp &) = default;
 };

@@ -75,6 +75,29 @@ QByteArray TokenSigner::sign(const QString &localId, const QString &email, qint6
 
 TokenSigner::Check TokenSigner::check(const QByteArray &token, Claims *claims) const
 {
+    Claims found;
+    {
+        QMutexLocker lock(&m_cacheLock);
+        const auto it = m_verified.constFind(token);
+        if (it != m_verified.constEnd())
+            found = *it;
+    }
+    if (found.expiresAt == 0) {
+        const Check result = verify(token, &found);
+        if (result == Check::Invalid)
+            return result;
+        QMutexLocker lock(&m_cacheLock);
+        if (m_verified.size() >= 4096)
+            m_verified.clear();
+        m_verified.insert(token, found);
+    }
+    if (claims)
+        *claims = found;
+    return Clock::nowSeconds() < found.expiresAt ? Check::Valid : Check::Expired;
+}
+
+TokenSigner::Check TokenSigner::verify(const QByteArray &token, Claims *claims) const
+{
     if (!isReady())
         return Check::Invalid;
     const qsizetype firstDot = token.indexOf('.');

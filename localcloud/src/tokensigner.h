@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <optional>
@@ -32,8 +34,12 @@ public:
 
 private:
     QByteArray mac(const QByteArray &signingInput) const;
+    Check verify(const QByteArray &token, Claims *claims) const;
 
     QByteArray m_secret;
+    // Tokens whose signature was already checked; every request carries one.
+    mutable QMutex m_cacheLock;
+    mutable QHash<QByteArray, Claims> m_verified;
 };
 
 } // namespace velnor::localcloud::detail
