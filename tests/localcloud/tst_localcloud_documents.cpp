@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <atomic>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using velnor::localcloud::Service;
 
@@ -64,6 +67,8 @@ private slots:
     void malformedRequestsGetErrorReplies_data();
     void malformedRequestsGetErrorReplies();
     void missingDocumentIsNotFound();
+    void concurrentCallersAllSucceed();
+    void unopenableStoreAnswersErrors();
 
 private:
     // Catalogue documents go straight into the store: students may not write them.
@@ -454,6 +459,63 @@ void tst_LocalcloudDocuments::missingDocumentIsNotFound()
     QCOMPARE(
         error.value(u"message").toString(),
         u"Document \"projects/demo-velnor/databases/(default)/documents/Carousel Ads/none\" not found."_s);
+}
+
+void tst_LocalcloudDocuments::concurrentCallersAllSucceed()
+{
+    constexpr int threads = 4, rounds = 40;
+    QStringList tokens;
+    for (int t = 0; t < threads; ++t)
+        tokens.append(m_cloud->tokenFor(u"thread%1@example.com"_s.arg(t)));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            CloudCaller cloud(*m_service);
+            const QByteArray profile = "users/thread" + QByteArray::number(t) + "@example.com";
+            for (int i = 1; i <= rounds; ++i) {
+                const QJsonObject fields{{u"n"_s, QJsonObject{{u"integerValue"_s, QString::number(i)}}}};
+                failures += cloud.patch(profile, fields, tokens[t]).status != 200;
+                failures +=
+                    cloud.call("POST", CloudCaller::documents() + "/Grievances", {}, tokens[t]).status != 200;
+                failures += cloud
+                                .call("POST", CloudCaller::documents() + ":runQuery",
+                                      queryBody(u"Aptitude"_s, u"course_name"_s, str(u"Quant"_s)), tokens[t])
+                                .status != 200;
+            }
+        });
+    }
+    for (std::thread &w : workers)
+        w.join();
+    QCOMPARE(failures.load(), 0);
+    for (int t = 0; t < threads; ++t) {
+        const CloudReply read = m_cloud->call(
+            "GET", CloudCaller::documents() + "/users/thread" + QByteArray::number(t) + "@example.com", {},
+            tokens[t]);
+        QCOMPARE(read.object()
+                     .value(u"fields")
+                     .toObject()
+                     .value(u"n")
+                     .toObject()
+                     .value(u"integerValue")
+                     .toString(),
+                 QString::number(rounds));
+    }
+}
+
+void tst_LocalcloudDocuments::unopenableStoreAnswersErrors()
+{
+    // A folder that cannot be created: a file stands where it should be.
+    QFile blocker(m_dir.filePath(u"blocker"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Service broken(blocker.fileName() + u"/store"_s);
+    QVERIFY(!broken.isOpen());
+    QVERIFY(!broken.errorString().isEmpty());
+    const CloudReply reply = CloudCaller(broken).call("GET", CloudCaller::documents() + "/notes");
+    QCOMPARE(reply.status, 503);
+    QVERIFY(!reply.errorMessage().isEmpty());
+    QVERIFY(!broken.seedDemoContentIfEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_LocalcloudDocuments)
