@@ -51,7 +51,8 @@ public:
     Response handle(const Request &request);
 
     // Seeds the demo content when the store holds no documents and no accounts; returns the demo
-    // student (with a password generated now) when it seeded, std::nullopt otherwise.
+    // student (with a password generated now) when it seeded, std::nullopt otherwise. The demo
+    // pictures and PDFs are painted here, so it needs a QGuiApplication (offscreen is enough).
     std::optional<DemoAccount> seedDemoContentIfEmpty();
 
     // $VELNOR_DATA_DIR/localcloud when set, else <GenericDataLocation>/velnor/localcloud.
