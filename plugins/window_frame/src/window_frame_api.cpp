@@ -16,9 +16,9 @@ constexpr int kSizeFrame = 4;    // SM_CYSIZEFRAME
 constexpr int kPaddedBorder = 4; // SM_CXPADDEDBORDER
 constexpr int kBorder = 1;       // SM_CXBORDER
 
-int metric(int value, unsigned dpi)
+double metric(int value, unsigned dpi)
 {
-    return int(qRound(value * double(dpi) / 96.0));
+    return value * double(dpi) / 96.0;
 }
 
 double scale()
