@@ -1,0 +1,133 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real program on this test's own X display.
+class TestHost : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void showsItsWindowOnlyOnceReady_data();
+    void showsItsWindowOnlyOnceReady();
+    void missingApplicationLibraryExitsWithOne();
+
+private:
+    static QString binDir() { return qEnvironmentVariable("VELNOR_BIN_DIR"); }
+    static QByteArray run(const QString &program, const QStringList &arguments);
+    static QList<QRect> visibleWindows(qint64 pid);
+};
+
+QByteArray TestHost::run(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(5000);
+    return p.readAllStandardOutput();
+}
+
+QList<QRect> TestHost::visibleWindows(qint64 pid)
+{
+    QList<QRect> windows;
+    const QList<QByteArray> ids =
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(pid)})
+            .split('\n');
+    for (const QByteArray &id : ids) {
+        if (id.trimmed().isEmpty())
+            continue;
+        // "X=.. Y=.. WIDTH=.. HEIGHT=.." lines
+        const QByteArray shell =
+            run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                            QString::fromLatin1(id.trimmed())});
+        QHash<QByteArray, int> values;
+        for (const QByteArray &line : shell.split('\n')) {
+            const int eq = line.indexOf('=');
+            if (eq > 0)
+                values.insert(line.left(eq), line.mid(eq + 1).toInt());
+        }
+        if (values.value("WIDTH") > 10)
+            windows.append(
+                QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT")));
+    }
+    return windows;
+}
+
+void TestHost::showsItsWindowOnlyOnceReady_data()
+{
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QRect>("expected");
+    // The screen is 1920 × 1080; the window is 900 × 600 logical pixels, centred.
+    QTest::newRow("96 dpi") << QStringLiteral("1") << QRect(510, 240, 900, 600);
+    QTest::newRow("144 dpi") << QStringLiteral("1.5") << QRect(285, 90, 1350, 900);
+}
+
+void TestHost::showsItsWindowOnlyOnceReady()
+{
+    QFETCH(QString, scale);
+    QFETCH(QRect, expected);
+    QTemporaryDir data;
+    QTemporaryDir elsewhere;
+    QProcess velnor;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    env.insert(QStringLiteral("VELNOR_DATA_DIR"), data.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    velnor.setProcessEnvironment(env);
+    // Started from another folder: the program finds its data beside itself.
+    velnor.setWorkingDirectory(elsewhere.path());
+    velnor.start(binDir() + QStringLiteral("/velnor"), {QStringLiteral("--an-argument")});
+    QVERIFY(velnor.waitForStarted());
+
+    QList<QRect> seen;
+    QElapsedTimer timer;
+    timer.start();
+    while (seen.isEmpty() && timer.elapsed() < 20000 && velnor.state() == QProcess::Running) {
+        seen = visibleWindows(velnor.processId());
+        QTest::qWait(10);
+    }
+    QVERIFY2(!seen.isEmpty(), velnor.readAllStandardError().constData());
+    // The first time it can be seen, it is already at its final place and size.
+    QCOMPARE(seen.first(), expected);
+
+    // The close button: the rightmost 46 × 30 logical pixels of the title bar.
+    const double s = scale.toDouble();
+    const int x = expected.right() - int(23 * s);
+    const int y = expected.top() + int(15 * s);
+    QTest::qWait(300); // as a person would: the window has only just appeared
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+    QTest::qWait(100);
+    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+    QVERIFY(velnor.waitForFinished(10000));
+    QCOMPARE(velnor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(velnor.exitCode(), 0);
+}
+
+void TestHost::missingApplicationLibraryExitsWithOne()
+{
+    // The program beside its libraries, with a data folder that has no application library.
+    QTemporaryDir install;
+    const QDir bin(binDir());
+    QVERIFY(QFile::copy(bin.filePath(QStringLiteral("velnor")), install.filePath(QStringLiteral("velnor"))));
+    QFile::setPermissions(install.filePath(QStringLiteral("velnor")), QFile::ExeOwner | QFile::ReadOwner);
+    const QStringList libraries = bin.entryList({QStringLiteral("*.so*")}, QDir::Files);
+    for (const QString &library : libraries)
+        QVERIFY(QFile::link(bin.filePath(library), install.filePath(library)));
+    QDir(install.path()).mkpath(QStringLiteral("data/ui_assets"));
+    QFile icu(install.filePath(QStringLiteral("data/icudtl.dat")));
+    QVERIFY(icu.open(QIODevice::WriteOnly));
+    icu.close();
+
+    QProcess velnor;
+    velnor.start(install.filePath(QStringLiteral("velnor")), {});
+    QVERIFY(velnor.waitForFinished(10000));
+    QCOMPARE(velnor.exitCode(), 1);
+    QVERIFY(velnor.readAllStandardError().contains("Failed to create view controller."));
+}
+
+QTEST_GUILESS_MAIN(TestHost)
+#include "tst_host.moc"
