@@ -1,20 +1,53 @@
 #include "AuthWrapper.h"
 
-#include "Reusable_Widget/WindowsTitleBar.h"
+#include "LoginPage.h"
+#include "MainScreens/homepage.h"
+
+#include "velnor/ui/circular_progress.h"
 
 #include <QVBoxLayout>
 
 namespace velnor::app {
 
-AuthWrapper::AuthWrapper(const AppServices &, QWidget *parent) : QWidget(parent)
+AuthWrapper::AuthWrapper(const AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(framedWithTitleBar(new QWidget));
+    layout->setSpacing(0);
+    showSpinner();
+}
+
+AuthWrapper::~AuthWrapper()
+{
+    if (m_cancel)
+        m_cancel();
+}
+
+void AuthWrapper::showSpinner()
+{
+    auto *spinner = new QWidget;
+    auto *centre = new QVBoxLayout(spinner);
+    centre->addWidget(new ui::CircularProgress, 0, Qt::AlignCenter);
+    show(spinner);
+}
+
+void AuthWrapper::showForUser(bool signedIn)
+{
+    if (signedIn)
+        show(new HomeScreen(m_services));
+    else
+        show(new LoginPage(m_services));
+}
+
+void AuthWrapper::show(QWidget *page)
+{
+    if (m_current) {
+        layout()->removeWidget(m_current);
+        m_current->hide();
+        m_current->deleteLater();
+    }
+    m_current = page;
+    layout()->addWidget(page);
 }
 
 } // namespace velnor::app

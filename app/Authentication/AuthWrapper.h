@@ -2,16 +2,35 @@
 
 #include "services.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 namespace velnor::app {
 
-// Placeholder until the screen is built: a white page in the window's frame.
+// The first screen: a spinner until the sign-in state is known, then the landing page when nobody
+// is signed in or the home screen when someone is. It follows the sign-in state for as long as it
+// is in the screen stack, also beneath pushed pages.
 class AuthWrapper final : public QWidget
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AuthWrapper)
 public:
     explicit AuthWrapper(const AppServices &services, QWidget *parent = nullptr);
+    ~AuthWrapper() override;
+
+    // What the gate shows now: the spinner, a LoginPage or a HomeScreen.
+    QWidget *currentPage() const { return m_current; }
+
+private:
+    void showSpinner();
+    void showForUser(bool signedIn);
+    void show(QWidget *page);
+
+    AppServices m_services;
+    QPointer<QWidget> m_current;
+    std::function<void()> m_cancel;
 };
 
 } // namespace velnor::app

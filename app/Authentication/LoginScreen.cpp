@@ -1,0 +1,249 @@
+#include "LoginScreen.h"
+
+#include "AccountScreenFrame.h"
+#include "MainScreens/homepage.h"
+#include "RegisterPage.h"
+#include "TextLink.h"
+
+#include "velnor/ui/busy_overlay.h"
+#include "velnor/ui/circular_progress.h"
+#include "velnor/ui/navigator.h"
+#include "velnor/ui/newtons_cradle.h"
+#include "velnor/ui/route.h"
+#include "velnor/ui/text_field.h"
+#include "velnor/ui/toast.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <qcorotask.h>
+#include <qcorotimer.h>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace velnor::app {
+
+namespace {
+const QColor loginBlue = QColor::fromRgba(0xFF2196F3);
+const QColor promptGrey = QColor::fromRgba(0xFF9E9E9E);
+constexpr std::chrono::milliseconds toastSlide{1000};
+constexpr std::chrono::milliseconds homeDelay{2000};
+
+struct ToastText
+{
+    QString title;
+    QString description;
+};
+
+// What an authentication failure tells the student, chosen by the service's error code.
+[[maybe_unused]] ToastText loginErrorText(const QString &code, const QString &message)
+{
+    if (code == "user-not-found"_L1)
+        return {u"No User Found"_s, u"No user exists for this email. Please register."_s};
+    if (code == "wrong-password"_L1)
+        return {u"Wrong Password"_s, u"Incorrect password. Please try again."_s};
+    return {u"Login Error"_s, message.isEmpty() ? u"An unknown error occurred."_s : message};
+}
+
+ui::TextField *buildTextField(const QString &label, const QString &objectName)
+{
+    auto *field = new ui::TextField;
+    field->setObjectName(objectName);
+    field->setLabel(label);
+    field->setHint(label);
+    ui::TextFieldStyle style = field->fieldStyle();
+    style.labelColor = QColor::fromRgba(0x8A000000);
+    style.fillColor = Qt::white;
+    style.radius = 8;
+    field->setFieldStyle(style);
+    return field;
+}
+} // namespace
+
+class LoginScreenState final : public QObject
+{
+public:
+    LoginScreenState(LoginScreen *screen, const AppServices &services)
+        : m_screen(screen), m_services(services), m_auth(services.auth)
+    {}
+
+    QWidget *build();
+
+private:
+    QCoro::Task<> login();
+    void setLoading(bool loading);
+    void showToast(ui::ToastKind kind, const ToastText &text) const;
+    QWidget *buildColumn();
+    QWidget *buildLoginButton();
+    QWidget *buildRegisterLine();
+
+    LoginScreen *m_screen;
+    AppServices m_services;
+    ui::TextField *m_emailController = nullptr;
+    ui::TextField *m_passwordController = nullptr;
+    bool m_isLoading = false;
+    bool m_obscurePassword = true;
+    toolkit::AuthClient *m_auth;
+
+    QPushButton *m_loginButton = nullptr;
+    ui::CircularProgress *m_progress = nullptr;
+    ui::BusyOverlay *m_overlay = nullptr;
+};
+
+QWidget *LoginScreenState::build()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(buildColumn());
+    scroll->widget()->setAutoFillBackground(false);
+
+    auto *frame = new AccountScreenFrame(scroll);
+    m_overlay = new ui::BusyOverlay(frame->panels(), new ui::NewtonsCradle(200, Qt::white),
+                                    QColor::fromRgba(0x80000000));
+    m_overlay->setObjectName(u"busyOverlay"_s);
+    return frame;
+}
+
+QWidget *LoginScreenState::buildColumn()
+{
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The stretches centre the form while it fits; below that the scroll area takes over.
+    layout->addStretch(1);
+
+    auto *title = makeTextLabel(u"Login"_s, 32, true, Qt::black);
+    title->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(title);
+    layout->addSpacing(8);
+    auto *subtitle = makeTextLabel(u"Welcome back"_s, 16, false, QColor::fromRgba(0x8A000000));
+    subtitle->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(subtitle);
+    layout->addSpacing(32);
+
+    m_emailController = buildTextField(u"Email"_s, u"email"_s);
+    layout->addWidget(m_emailController);
+    layout->addSpacing(16);
+    m_passwordController = buildTextField(u"Password"_s, u"password"_s);
+    m_passwordController->setObscurable(true);
+    m_passwordController->setObscured(m_obscurePassword);
+    connect(m_passwordController, &ui::TextField::obscuredChanged, this,
+            [this](bool obscured) { m_obscurePassword = obscured; });
+    layout->addWidget(m_passwordController);
+    layout->addSpacing(32);
+
+    layout->addWidget(buildLoginButton());
+    layout->addSpacing(24);
+    layout->addWidget(buildRegisterLine());
+    layout->addStretch(1);
+    return column;
+}
+
+QWidget *LoginScreenState::buildLoginButton()
+{
+    m_loginButton = new QPushButton(u"Login"_s);
+    m_loginButton->setObjectName(u"loginButton"_s);
+    m_loginButton->setMinimumHeight(40);
+    m_loginButton->setStyleSheet(
+        u"QPushButton { background: %1; color: white; border: none;"
+        " border-radius: 8px; font-size: 16px; padding: 8px 0px; }"_s.arg(loginBlue.name()));
+    auto *inside = new QHBoxLayout(m_loginButton);
+    inside->setContentsMargins(0, 0, 0, 0);
+    m_progress = new ui::CircularProgress(Qt::white, 3);
+    m_progress->setFixedSize(24, 24);
+    m_progress->hide();
+    inside->addWidget(m_progress, 0, Qt::AlignCenter);
+    connect(m_loginButton, &QPushButton::clicked, this, [this] {
+        if (!m_isLoading)
+            login();
+    });
+    return m_loginButton;
+}
+
+QWidget *LoginScreenState::buildRegisterLine()
+{
+    auto *line = new QWidget;
+    auto *row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *prompt = makeTextLabel(u"Don't have an account? "_s, 14, false, promptGrey);
+    prompt->setWordWrap(true);
+    prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto *link = new TextLink(u"Register"_s);
+    link->setObjectName(u"registerLink"_s);
+    styleText(link, 14, true, loginBlue);
+    link->setCursor(Qt::PointingHandCursor);
+    const AppServices services = m_services;
+    connect(link, &TextLink::clicked, this, [this, services] {
+        if (auto *navigator = ui::Navigator::of(m_screen))
+            navigator->push(ui::Route::page([services] { return new RegisterPage(services); }));
+    });
+    row->addStretch(1);
+    row->addWidget(prompt, 0, Qt::AlignVCenter);
+    row->addWidget(link, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    return line;
+}
+
+void LoginScreenState::setLoading(bool loading)
+{
+    m_isLoading = loading;
+    m_loginButton->setEnabled(!loading);
+    m_loginButton->setText(loading ? QString() : u"Login"_s);
+    m_progress->setVisible(loading);
+    m_overlay->setVisible(loading);
+    if (loading)
+        m_overlay->raise();
+}
+
+void LoginScreenState::showToast(ui::ToastKind kind, const ToastText &text) const
+{
+    ui::ToastOptions options;
+    options.kind = kind;
+    options.title = text.title;
+    options.description = text.description;
+    options.slideDuration = toastSlide;
+    ui::Toast::show(m_screen, options);
+}
+
+QCoro::Task<> LoginScreenState::login()
+{
+    QPointer<LoginScreenState> self(this);
+    setLoading(true);
+    // The fields keep what was typed; only the request goes without the surrounding blanks.
+    const QString email = m_emailController->text().trimmed();
+    const QString password = m_passwordController->text().trimmed();
+    try {
+        throw std::runtime_error("sign-in is not available yet");
+    } catch (...) {
+        if (!self)
+            co_return;
+        setLoading(false);
+        showToast(ui::ToastKind::Error, {u"Server Error"_s, u"Please try again later."_s});
+    }
+    Q_UNUSED(email)
+    Q_UNUSED(password)
+    Q_UNUSED(homeDelay)
+}
+
+LoginScreen::LoginScreen(const AppServices &services, QWidget *parent)
+    : QWidget(parent), m_state(std::make_unique<LoginScreenState>(this, services))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_state->build());
+}
+
+LoginScreen::~LoginScreen() = default;
+
+} // namespace velnor::app

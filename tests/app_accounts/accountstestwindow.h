@@ -1,0 +1,64 @@
+#pragma once
+
+#include "velnor/ui/navigator.h"
+#include "velnor/ui/route.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+
+namespace velnor::testing {
+
+// A top-level window holding a navigator, as the running program's root does, with a first page.
+class AccountsTestWindow final
+{
+public:
+    explicit AccountsTestWindow(ui::Route::Builder home, QSize size = QSize(900, 600))
+        : m_window(std::make_unique<QWidget>())
+    {
+        m_window->resize(size);
+        m_navigator = new ui::Navigator(m_window.get());
+        m_navigator->setGeometry(m_window->rect());
+        m_navigator->push(ui::Route::page(std::move(home)));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        settle();
+    }
+
+    QWidget *window() const { return m_window.get(); }
+    ui::Navigator *navigator() const { return m_navigator; }
+    QWidget *top() const { return m_navigator->topPage(); }
+
+    void resize(QSize size)
+    {
+        m_window->resize(size);
+        m_navigator->setGeometry(m_window->rect());
+        QCoreApplication::processEvents();
+    }
+
+    // Waits until no page transition runs.
+    bool settle(int timeoutMs = 3000) const
+    {
+        return QTest::qWaitFor([this] { return !m_navigator->isTransitioning(); }, timeoutMs);
+    }
+
+private:
+    std::unique_ptr<QWidget> m_window;
+    ui::Navigator *m_navigator = nullptr;
+};
+
+// The widget of type T named `name` under `root`, or the first of type T when the name is empty.
+template <typename T>
+T *child(const QWidget *root, const QString &name = {})
+{
+    return root ? root->findChild<T *>(name) : nullptr;
+}
+
+// Clicks the centre of a widget with the left button.
+inline void click(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+} // namespace velnor::testing
