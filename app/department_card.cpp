@@ -1,0 +1,27 @@
+#include "department_card.h"
+
+#include "MainScreens/CardView.h"
+#include "RedirectedPages/PlaceholderPage.h"
+
+#include "velnor/ui/navigator.h"
+
+namespace velnor::app {
+
+DepartmentCard::DepartmentCard(QString bannerImageUrl, QString deptName)
+    : m_bannerImageUrl(std::move(bannerImageUrl)), m_deptName(std::move(deptName))
+{}
+
+QWidget *DepartmentCard::build(const AppServices &services) const
+{
+    CardView::Look look;
+    look.outline = CardView::Outline::Border;
+    look.nameSize = 14;
+    look.nameAlignment = CardView::NameAlignment::CentredWhenWrapped;
+    const QString name = m_deptName;
+    return new CardView(services, m_bannerImageUrl, m_deptName, look, [name](QWidget *view) {
+        if (auto *navigator = ui::Navigator::of(view))
+            navigator->push(ui::Route::page([name] { return new PlaceholderPage(name); }));
+    });
+}
+
+} // namespace velnor::app
