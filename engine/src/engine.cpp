@@ -131,9 +131,10 @@ void Engine::produceFrame()
     if (handle && handle->isExposed()) {
         m_view->repaint();
     } else {
-        // Not on screen yet: render the frame offscreen, so the first frame exists before the
-        // window may be shown.
-        (void)m_view->grab();
+        // Not on screen yet: settle polish and layout, so the first paint after showing has
+        // nothing left to compute.
+        m_view->ensurePolished();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
     frameDone();
 }
