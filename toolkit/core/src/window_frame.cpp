@@ -4,11 +4,14 @@
 #include "velnor/plugins/window_frame.h"
 #include "velnor/toolkit/binding.h"
 
-#include <dlfcn.h>
-
 #include <memory>
 
 namespace velnor::toolkit {
+
+namespace detail {
+// The address of a symbol the host program exports, or null (window_frame_lookup_*.cpp).
+void *findHostSymbol(const char *name);
+} // namespace detail
 
 namespace {
 
@@ -16,7 +19,7 @@ std::unique_ptr<WindowFrameApi> lookUpApi()
 {
     // The host exports the layer's entry point; the application only finds it at run time.
     using Entry = WindowFrameApi (*)();
-    auto entry = reinterpret_cast<Entry>(dlsym(RTLD_DEFAULT, "window_frame_api"));
+    auto entry = reinterpret_cast<Entry>(detail::findHostSymbol("window_frame_api"));
     if (!entry)
         return nullptr;
     return std::make_unique<WindowFrameApi>(entry());
