@@ -15,12 +15,26 @@ private Q_SLOTS:
     void showsItsWindowOnlyOnceReady_data();
     void showsItsWindowOnlyOnceReady();
     void missingApplicationLibraryExitsWithOne();
+    void draggingTheTitleBarMovesTheWindow();
 
 private:
     static QString binDir() { return qEnvironmentVariable("VELNOR_BIN_DIR"); }
     static QByteArray run(const QString &program, const QStringList &arguments);
     static QList<QRect> visibleWindows(qint64 pid);
+    static QList<QRect> waitForWindow(const QProcess &velnor);
 };
+
+QList<QRect> TestHost::waitForWindow(const QProcess &velnor)
+{
+    QList<QRect> seen;
+    QElapsedTimer timer;
+    timer.start();
+    while (seen.isEmpty() && timer.elapsed() < 20000 && velnor.state() == QProcess::Running) {
+        seen = visibleWindows(velnor.processId());
+        QTest::qWait(10);
+    }
+    return seen;
+}
 
 QByteArray TestHost::run(const QString &program, const QStringList &arguments)
 {
@@ -83,13 +97,7 @@ void TestHost::showsItsWindowOnlyOnceReady()
     velnor.start(binDir() + QStringLiteral("/velnor"), {QStringLiteral("--an-argument")});
     QVERIFY(velnor.waitForStarted());
 
-    QList<QRect> seen;
-    QElapsedTimer timer;
-    timer.start();
-    while (seen.isEmpty() && timer.elapsed() < 20000 && velnor.state() == QProcess::Running) {
-        seen = visibleWindows(velnor.processId());
-        QTest::qWait(10);
-    }
+    const QList<QRect> seen = waitForWindow(velnor);
     QVERIFY2(!seen.isEmpty(), velnor.readAllStandardError().constData());
     // The first time it can be seen, it is already at its final place and size.
     QCOMPARE(seen.first(), expected);
@@ -127,6 +135,39 @@ void TestHost::missingApplicationLibraryExitsWithOne()
     QVERIFY(velnor.waitForFinished(10000));
     QCOMPARE(velnor.exitCode(), 1);
     QVERIFY(velnor.readAllStandardError().contains("Failed to create view controller."));
+}
+
+void TestHost::draggingTheTitleBarMovesTheWindow()
+{
+    QTemporaryDir data;
+    QProcess velnor;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELNOR_DATA_DIR"), data.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    velnor.setProcessEnvironment(env);
+    velnor.start(binDir() + QStringLiteral("/velnor"), {});
+    QVERIFY(velnor.waitForStarted());
+    const QList<QRect> seen = waitForWindow(velnor);
+    QVERIFY(!seen.isEmpty());
+    const QRect before = seen.first();
+    QTest::qWait(300);
+    // Between the product name and the caption buttons lies the drag area.
+    const auto xdotool = [](QStringList arguments) { run(QStringLiteral("xdotool"), arguments); };
+    xdotool({QStringLiteral("mousemove"), QString::number(before.left() + 400),
+             QString::number(before.top() + 15)});
+    QTest::qWait(100);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    QTest::qWait(100);
+    for (int step = 1; step <= 5; ++step) {
+        xdotool({QStringLiteral("mousemove"), QString::number(before.left() + 400 + step * 20),
+                 QString::number(before.top() + 15 + step * 10)});
+        QTest::qWait(30);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_COMPARE(visibleWindows(velnor.processId()).value(0).topLeft(), before.topLeft() + QPoint(100, 50));
+    QCOMPARE(visibleWindows(velnor.processId()).value(0).size(), before.size());
+    velnor.kill();
+    velnor.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(TestHost)
