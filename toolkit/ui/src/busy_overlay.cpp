@@ -126,6 +126,8 @@ void BusyOverlay::refreshBackdrop()
     QWidget *window = this->window();
     if (!isVisible() || window == this)
         return;
+    // The area may have moved inside the window since the backdrop was placed (a page transition).
+    placeBackdrop();
     // Leave the overlay and its backdrop out of the picture, so the tint is never blurred into itself.
     m_capturing = true;
     auto *hideSelf = new QGraphicsOpacityEffect(this);
