@@ -19,8 +19,8 @@ std::unique_ptr<QWidget> makeAnimation(const QString &which, QColor color, int s
 bool isRunning(QWidget *w)
 {
     if (auto *wave = qobject_cast<velnor::ui::StaggeredDotsWave *>(w))
-        return wave->isRunning();
-    return qobject_cast<velnor::ui::HalfTriangleDots *>(w)->isRunning();
+        return wave->isAnimating();
+    return qobject_cast<velnor::ui::HalfTriangleDots *>(w)->isAnimating();
 }
 
 // What the widget paints by itself, on a transparent image.

@@ -1,7 +1,6 @@
 #include "velnor/ui/circular_progress.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include <cmath>
 #include <numbers>
@@ -20,54 +19,16 @@ CircularProgress::CircularProgress(QWidget *parent)
 {}
 
 CircularProgress::CircularProgress(const QColor &color, qreal strokeWidth, QWidget *parent)
-    : QWidget(parent), m_color(color), m_strokeWidth(strokeWidth), m_animation(new QVariantAnimation(this))
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_animation->setStartValue(0.0);
-    m_animation->setEndValue(1.0);
-    m_animation->setDuration(periodMs);
-    m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_phase = value.toReal();
-        update();
-    });
-}
+    : LoopingAnimation(std::chrono::milliseconds(periodMs), color, defaultSize, parent),
+      m_strokeWidth(strokeWidth)
+{}
 
 CircularProgress::~CircularProgress() = default;
-
-void CircularProgress::setColor(const QColor &color)
-{
-    m_color = color;
-    update();
-}
 
 void CircularProgress::setStrokeWidth(qreal width)
 {
     m_strokeWidth = width;
     update();
-}
-
-bool CircularProgress::isAnimating() const
-{
-    return m_animation->state() == QAbstractAnimation::Running;
-}
-
-QSize CircularProgress::sizeHint() const
-{
-    const int side = qCeil(defaultSize);
-    return {side, side};
-}
-
-void CircularProgress::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    m_animation->start();
-}
-
-void CircularProgress::hideEvent(QHideEvent *event)
-{
-    QWidget::hideEvent(event);
-    m_animation->stop();
 }
 
 void CircularProgress::paintEvent(QPaintEvent *)
@@ -79,10 +40,10 @@ void CircularProgress::paintEvent(QPaintEvent *)
         return;
     const QRectF circle((width() - side) / 2, (height() - side) / 2, side, side);
     // The arc's tail chases its head: the sweep grows and shrinks while the whole arc turns.
-    const qreal grow = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * m_phase);
+    const qreal grow = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * phase());
     const qreal sweep = minSweep + (maxSweep - minSweep) * grow;
-    const qreal start = 90 - 720 * m_phase - 180 * grow;
-    QPen pen(m_color, m_strokeWidth);
+    const qreal start = 90 - 720 * phase() - 180 * grow;
+    QPen pen(color(), m_strokeWidth);
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
     p.drawArc(circle, qRound(start * 16), qRound(-sweep * 16));
