@@ -17,8 +17,10 @@ QCoro::Task<> run(Job *job)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
+    // Listen before starting: a job may finish within start() when no store is there.
+    auto finished = qCoro(job, &QKeychain::Job::finished);
     job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    co_await finished;
 }
 
 bool storeMissing(QKeychain::Error error)

@@ -8,11 +8,11 @@
 
 namespace velnor::cloud {
 
-InProcessTransport::InProcessTransport(std::shared_ptr<localcloud::Service> service)
-    : m_service(std::move(service))
-{}
+namespace {
 
-QCoro::Task<HttpResponse> InProcessTransport::send(HttpRequest request)
+// Outside the coroutine: g++ 12 destroys lambda captures and temporaries made inside coroutines twice.
+QFuture<localcloud::Response> handleOnWorker(const std::shared_ptr<localcloud::Service> &service,
+                                             const HttpRequest &request)
 {
     localcloud::Request local;
     local.method = request.method;
@@ -20,11 +20,20 @@ QCoro::Task<HttpResponse> InProcessTransport::send(HttpRequest request)
     local.query = request.url.query(QUrl::FullyEncoded).toUtf8();
     local.headers = request.headers;
     local.body = request.body;
+    // The worker keeps the service alive even if the transport goes away first.
+    return QtConcurrent::run([service, local] { return service->handle(local); });
+}
 
-    // The worker keeps the service alive even if this transport goes away first.
-    const localcloud::Response answer = co_await QtConcurrent::run(
-        [service = m_service, local = std::move(local)] { return service->handle(local); });
+} // namespace
 
+InProcessTransport::InProcessTransport(std::shared_ptr<localcloud::Service> service)
+    : m_service(std::move(service))
+{}
+
+QCoro::Task<HttpResponse> InProcessTransport::send(HttpRequest request)
+{
+    QFuture<localcloud::Response> future = handleOnWorker(m_service, request);
+    const localcloud::Response answer = co_await future;
     HttpResponse response;
     response.status = answer.status;
     response.body = answer.body;
