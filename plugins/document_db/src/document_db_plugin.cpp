@@ -1,16 +1,124 @@
 #include "velnor/plugins/document_db.h"
 
+#include "valuecodec.h"
+
 #include "velnor/engine/method_channel.h"
 
-// Serves its channel; no method is offered yet.
+#include <velnor/cloud/app.h>
+#include <velnor/cloud/error.h>
+
+#include <QCborArray>
+#include <QCborMap>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using velnor::cloud::App;
+using velnor::cloud::Document;
+using velnor::engine::MethodCall;
+using velnor::engine::MethodResult;
+namespace codec = velnor::plugins::detail;
+
+const QCborMap firestoreDetails{{u"service"_s, u"firestore"_s}};
+
+velnor::cloud::Error invalidArgument(const QString &message)
+{
+    return velnor::cloud::Error(velnor::cloud::Error::Service::Firestore, u"invalid-argument"_s, message);
+}
+
+QCborMap documentValue(const Document &document, const QString &root)
+{
+    return QCborMap{{u"id"_s, document.id},
+                    {u"path"_s, document.path},
+                    {u"exists"_s, true},
+                    {u"fields"_s, codec::fieldsToCbor(document.fields, root)}};
+}
+
+QCborArray documentList(const QList<Document> &documents, const QString &root)
+{
+    QCborArray list;
+    for (const Document &document : documents)
+        list.append(documentValue(document, root));
+    return list;
+}
+
+velnor::cloud::Value::Map fieldsArgument(const QCborMap &args, const QString &root)
+{
+    auto fields = codec::fieldsFromCbor(args.value(u"fields"_s), root);
+    if (!fields)
+        throw invalidArgument(u"The fields hold a value the database cannot store."_s);
+    return *fields;
+}
+
+// Kept out of the coroutine: g++ 12 mishandles braced initialiser lists inside coroutines.
+QCborMap absentDocument(const QString &path)
+{
+    return QCborMap{{u"id"_s, path.section(u'/', -1)},
+                    {u"path"_s, path},
+                    {u"exists"_s, false},
+                    {u"fields"_s, QCborValue(nullptr)}};
+}
+
+void refuseWithoutApp(const MethodResult &result)
+{
+    result.error(u"no-app"_s, u"No cloud app has been initialised; call initializeApp first."_s,
+                 QCborMap{{u"service"_s, u"core"_s}});
+}
+
+// Runs one request against the default app's database and answers it once.
+QCoro::Task<> serve(MethodCall call, MethodResult result)
+{
+    App *app = App::defaultApp();
+    if (!app) {
+        refuseWithoutApp(result);
+        co_return;
+    }
+    auto &db = app->firestore();
+    const QString root = app->endpoints().documentsRoot();
+    const QCborMap args = call.arguments.toMap();
+    const QString path = args.value(u"path"_s).toString();
+    try {
+        if (call.method == u"get"_s) {
+            const std::optional<Document> document = co_await db.getDocument(path);
+            if (document) {
+                result.success(documentValue(*document, root));
+            } else {
+                result.success(absentDocument(path));
+            }
+        } else if (call.method == u"list"_s) {
+            const QList<Document> documents = co_await db.listDocuments(path);
+            result.success(documentList(documents, root));
+        } else if (call.method == u"query"_s) {
+            const auto value = codec::fromCbor(args.value(u"value"_s), root);
+            if (!value)
+                throw invalidArgument(u"The query's value cannot be compared by the database."_s);
+            const QString field = args.value(u"field"_s).toString();
+            const QList<Document> documents = co_await db.runQuery(path, field, *value);
+            result.success(documentList(documents, root));
+        } else if (call.method == u"add"_s) {
+            const velnor::cloud::Value::Map fields = fieldsArgument(args, root);
+            const Document document = co_await db.addDocument(path, fields);
+            result.success(documentValue(document, root));
+        } else if (call.method == u"set"_s) {
+            const velnor::cloud::Value::Map fields = fieldsArgument(args, root);
+            co_await db.setDocument(path, fields);
+            result.success();
+        } else {
+            result.notImplemented(call.method);
+        }
+    } catch (const velnor::cloud::Error &error) {
+        result.error(error.code(), error.message(), firestoreDetails);
+    }
+}
+
+} // namespace
+
 void DocumentDbPluginRegisterWithRegistrar(UiPluginRegistrarRef registrar)
 {
-    auto *channel = new velnor::engine::MethodChannel(UiPluginRegistrarMessenger(registrar),
-                                                      QStringLiteral("DocumentDbChannel"));
-    channel->setMethodCallHandler(
-        [](const velnor::engine::MethodCall &call, velnor::engine::MethodResult result) {
-            result.notImplemented(call.method);
-        });
+    auto *channel =
+        new velnor::engine::MethodChannel(UiPluginRegistrarMessenger(registrar), u"DocumentDbChannel"_s);
+    channel->setMethodCallHandler([](const MethodCall &call, MethodResult result) { serve(call, result); });
     UiPluginRegistrarOnDestroy(
         registrar, [](void *data) { delete static_cast<velnor::engine::MethodChannel *>(data); }, channel);
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "velnor/toolkit/cloud_options.h"
+
+#include "ui_engine.h"
+
+#include <QCoro/QCoroTask>
+
+namespace velnor::toolkit {
+
+// The application's side of the cloud core plugin.
+class CloudApp final
+{
+public:
+    explicit CloudApp(UiMessengerRef messenger) : m_messenger(messenger) {}
+
+    // Initialises the default cloud app; completes when its services are ready (the signed-in
+    // student of the last run restored). Throws CloudException.
+    QCoro::Task<> initializeDefault(CloudOptions options);
+
+private:
+    UiMessengerRef m_messenger;
+};
+
+} // namespace velnor::toolkit

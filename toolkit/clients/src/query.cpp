@@ -1,0 +1,36 @@
+#include "velnor/toolkit/query.h"
+
+#include "channel_call.h"
+#include "document_reads.h"
+
+#include <QCborMap>
+
+using namespace Qt::StringLiterals;
+
+namespace velnor::toolkit {
+
+namespace {
+
+// Built outside the coroutine: g++ 12 mishandles braced initialiser lists inside coroutines.
+QCborMap queryArguments(const QString &path, const QString &field, const Value &value)
+{
+    return QCborMap{{u"path"_s, path}, {u"field"_s, field}, {u"value"_s, detail::toCbor(value)}};
+}
+
+} // namespace
+
+Query::Query(UiMessengerRef messenger, QString collectionPath, QString field, Value isEqualTo)
+    : m_messenger(messenger), m_path(std::move(collectionPath)), m_field(std::move(field)),
+      m_value(std::move(isEqualTo))
+{}
+
+QCoro::Task<QuerySnapshot> Query::get() const
+{
+    const engine::MethodChannel channel(m_messenger, u"DocumentDbChannel"_s);
+    const QString method = u"query"_s;
+    const QCborValue arguments = queryArguments(m_path, m_field, m_value);
+    const QCborValue reply = co_await detail::callPlugin(channel, method, arguments);
+    co_return detail::querySnapshotFrom(reply);
+}
+
+} // namespace velnor::toolkit
