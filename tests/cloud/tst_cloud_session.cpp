@@ -1,0 +1,73 @@
+#include "awaitsync.h"
+#include "cloudtestbackend.h"
+
+#include <velnor/cloud/credentialstore.h>
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The signed-in session across runs, kept in a real Secret Service (see with-keyring).
+class TestCloudSession final : public QObject
+{
+    Q_OBJECT
+
+private:
+    CloudTestBackend m_backend;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        velnor::cloud::CredentialStore probe(u"velnor-cloud-probe"_s);
+        if (!awaitSync(probe.write(u"probe"_s, "1")))
+            QSKIP("no Secret Service here; run under tests/cloud/with-keyring");
+        awaitSync(probe.remove(u"probe"_s));
+        QString error;
+        QVERIFY2(m_backend.start(&error), qPrintable(error));
+    }
+
+    void restartKeepsTheStudentSignedIn_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("embedded") << u"embedded"_s;
+        QTest::newRow("http") << u"http"_s;
+    }
+
+    void restartKeepsTheStudentSignedIn()
+    {
+        QFETCH(QString, backend);
+        const velnor::cloud::Options options = CloudTestBackend::options();
+        const QString email = CloudTestBackend::uniqueEmail(u"Kept"_s);
+        velnor::cloud::User user;
+        {
+            auto first = m_backend.makeApp(backend, options);
+            awaitSync(first->initialize());
+            QVERIFY(!first->auth().currentUser());
+            user = awaitSync(first->auth().signUp(email, u"Secret#123"_s));
+        }
+
+        // The next run: signed in at once, and its requests work from the kept session alone.
+        RecordingTransport *recorder = nullptr;
+        auto second = m_backend.makeApp(backend, options, &recorder);
+        awaitSync(second->initialize());
+        QCOMPARE(second->auth().currentUser(), std::optional<velnor::cloud::User>(user));
+        QVERIFY(!awaitSync(second->firestore().getDocument(u"users/"_s + user.email)).has_value());
+        QCOMPARE(recorder->count(u"accounts:"_s), 0);
+        QCOMPARE(recorder->count(u"securetoken"_s), 1);
+
+        // Another project keeps its own entry.
+        auto elsewhere = m_backend.makeApp(backend, CloudTestBackend::options());
+        awaitSync(elsewhere->initialize());
+        QVERIFY(!elsewhere->auth().currentUser());
+
+        // Signing out forgets the session for the runs after.
+        awaitSync(second->auth().signOut());
+        second.reset();
+        auto third = m_backend.makeApp(backend, options);
+        awaitSync(third->initialize());
+        QVERIFY(!third->auth().currentUser());
+    }
+};
+
+QTEST_MAIN(TestCloudSession)
+#include "tst_cloud_session.moc"
