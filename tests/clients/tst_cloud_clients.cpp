@@ -114,6 +114,7 @@ private Q_SLOTS:
 
     void signInStateStreamAndAccountCalls()
     {
+        initialise(); // the same app again when an earlier case made it
         AuthClient auth(messenger());
         QObject context;
         StateLog log;
@@ -153,8 +154,33 @@ private Q_SLOTS:
         QCOMPARE(log.events.size(), 4);
     }
 
+    void clientsOnOneEngineShareTheStream()
+    {
+        initialise(); // the same app again when an earlier case made it
+        // The plugin serves one listener per engine; two clients must both keep their events.
+        AuthClient gate(messenger());
+        AuthClient other(messenger());
+        QObject context;
+        StateLog first, second;
+        auto a = gate.authStateChanges(&context, [&](std::optional<AuthUser> u) { first.events.append(u); });
+        first.wait(1);
+        auto b =
+            other.authStateChanges(&context, [&](std::optional<AuthUser> u) { second.events.append(u); });
+        second.wait(1);
+        const AuthUser user =
+            awaitSync(gate.createUserWithEmailAndPassword(uniqueEmail(u"shared"_s), password));
+        first.wait(2);
+        second.wait(2);
+        QCOMPARE(first.events.at(1), std::optional<AuthUser>(user));
+        QCOMPARE(second.events.at(1), std::optional<AuthUser>(user));
+        awaitSync(other.signOut());
+        first.wait(3);
+        second.wait(3);
+    }
+
     void eventsStopWhenTheContextGoes()
     {
+        initialise(); // the same app again when an earlier case made it
         AuthClient auth(messenger());
         auto context = std::make_unique<QObject>();
         StateLog log;
@@ -183,6 +209,7 @@ private Q_SLOTS:
 
     void authFailuresKeepTheServiceCodes()
     {
+        initialise(); // the same app again when an earlier case made it
         QFETCH(bool, create);
         QFETCH(QString, email);
         QFETCH(QString, password);
@@ -206,6 +233,7 @@ private Q_SLOTS:
 
     void documentReadsAndWrites()
     {
+        initialise(); // the same app again when an earlier case made it
         AuthClient auth(messenger());
         DocumentDb db(messenger());
         const QString email = uniqueEmail(u"Reader"_s);

@@ -63,13 +63,29 @@ struct AuthClient::Stream
     }
 };
 
-AuthClient::AuthClient(UiMessengerRef messenger)
-    : m_messenger(messenger), m_stream(std::make_shared<Stream>(messenger))
+namespace {
+
+// The plugin serves one listener per engine, so every client on one messenger shares one stream.
+std::shared_ptr<AuthClient::Stream> sharedStream(UiMessengerRef messenger)
+{
+    static std::map<UiMessengerRef, std::weak_ptr<AuthClient::Stream>> streams;
+    std::erase_if(streams, [](const auto &entry) { return entry.second.expired(); });
+    if (auto existing = streams[messenger].lock())
+        return existing;
+    auto stream = std::make_shared<AuthClient::Stream>(messenger);
+    streams[messenger] = stream;
+    return stream;
+}
+
+} // namespace
+
+AuthClient::AuthClient(UiMessengerRef messenger) : m_messenger(messenger), m_stream(sharedStream(messenger))
 {}
 
 AuthClient::~AuthClient()
 {
-    if (m_stream->channel.isListening())
+    // The last client on the messenger stops listening.
+    if (m_stream.use_count() == 1 && m_stream->channel.isListening())
         m_stream->channel.cancel();
 }
 

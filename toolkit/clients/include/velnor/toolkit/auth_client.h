@@ -37,8 +37,9 @@ public:
     // subscription is cancelled.
     AuthSubscription authStateChanges(QObject *context, std::function<void(std::optional<AuthUser>)> onEvent);
 
+    struct Stream; // internal: the shared listen on the plugin's event channel
+
 private:
-    struct Stream;
     UiMessengerRef m_messenger;
     std::shared_ptr<Stream> m_stream;
 };
