@@ -4,6 +4,7 @@
 #include <velnor/cloud/error.h>
 
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
@@ -166,7 +167,11 @@ private Q_SLOTS:
     {
         auto options = CloudTestBackend::options();
         // A port nobody listens on: bind one, note it, let it go.
-        App app(options, velnor::cloud::Endpoints::emulators(options, u"127.0.0.1:9"_s, u"127.0.0.1:9"_s),
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const QString host = u"127.0.0.1:%1"_s.arg(probe.serverPort());
+        probe.close();
+        App app(options, velnor::cloud::Endpoints::emulators(options, host, host),
                 std::make_shared<velnor::cloud::HttpTransport>(std::chrono::seconds(5)));
         QCOMPARE(failureCode(app.auth().signIn(u"a@b.com"_s, password)), u"network-request-failed"_s);
         QCOMPARE(failureCode(app.firestore().listDocuments(u"notes"_s)), u"unavailable"_s);
