@@ -1,20 +1,423 @@
 #include "homepage.h"
 
+#include "Authentication/LoginPage.h"
+#include "DashboardAndProfileScreen.h"
+#include "HomeScreenState.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
+#include "Support.h"
 
+#include "velnor/toolkit/auth_client.h"
+#include "velnor/toolkit/binding.h"
+#include "velnor/ui/alert_dialog.h"
+#include "velnor/ui/half_triangle_dots.h"
+#include "velnor/ui/icon_label.h"
+#include "velnor/ui/navigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextStream>
 #include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
 
 namespace velnor::app {
 
-HomeScreen::HomeScreen(const AppServices &, QWidget *parent) : QWidget(parent)
+namespace {
+
+const QColor Red = QColor::fromRgba(0xFFF44336);
+const QColor Blue = QColor::fromRgba(0xFF2196F3);
+constexpr int SidebarWidth = 240;
+constexpr char32_t SignOutGlyph = 0xF2F5;
+constexpr char32_t HouseGlyph = 0xF015;
+constexpr char32_t QuestionGlyph = 0xF059;
+
+void printLine(const QString &line)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    auto *layout = new QVBoxLayout(this);
+    QTextStream out(stdout);
+    out << line << Qt::endl;
+}
+
+QLabel *whiteText(const QString &text, int pixelSize, QWidget *parent = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    if (pixelSize > 0) {
+        QFont font = label->font();
+        font.setPixelSize(pixelSize);
+        label->setFont(font);
+    }
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// A rounded box that runs an action when tapped: the menu entries and the sign-out control.
+class TapBox final : public QWidget
+{
+public:
+    TapBox(QColor background, std::function<void()> onTap, QWidget *parent = nullptr)
+        : QWidget(parent), m_background(background), m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    void setBackground(const QColor &color)
+    {
+        m_background = color;
+        update();
+    }
+    QColor background() const { return m_background; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_background);
+        painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    void mousePressEvent(QMouseEvent *event) override { m_pressed = event->button() == Qt::LeftButton; }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const bool tapped = m_pressed && rect().contains(event->position().toPoint());
+        m_pressed = false;
+        if (tapped && m_onTap)
+            m_onTap();
+    }
+
+private:
+    QColor m_background;
+    std::function<void()> m_onTap;
+    bool m_pressed = false;
+};
+
+// The logo filling a circle.
+class CircleImage final : public QWidget
+{
+public:
+    CircleImage(const QString &path, int radius, QWidget *parent = nullptr) : QWidget(parent), m_image(path)
+    {
+        setFixedSize(2 * radius, 2 * radius);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_image.isNull())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(rect()));
+        painter.setClipPath(circle);
+        // Cover the circle, aspect kept.
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
+                            scaled);
+        painter.drawImage(target, m_image);
+    }
+
+private:
+    QImage m_image;
+};
+
+class GradientArea final : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(QPointF(width() / 2.0, 0), QPointF(width() / 2.0, height()));
+        gradient.setColorAt(0, QColor::fromRgba(0xFF4A90E2));
+        gradient.setColorAt(1, QColor::fromRgba(0xFF50B2C0));
+        painter.fillRect(rect(), gradient);
+    }
+};
+
+} // namespace
+
+HomeScreen::HomeScreen(const AppServices &services, QWidget *parent)
+    : QWidget(parent), m_state(std::make_unique<HomeScreenState>(this, services))
+{
+    m_state->setUp();
+    m_state->build();
+}
+
+HomeScreen::~HomeScreen() = default;
+
+int HomeScreen::selectedIndex() const
+{
+    return m_state->selectedIndex();
+}
+
+QWidget *HomeScreen::currentPane() const
+{
+    return m_state->currentPane();
+}
+
+HomeScreenState::HomeScreenState(HomeScreen *screen, const AppServices &services)
+    : m_screen(screen), m_services(services)
+{
+    m_pages = {
+        [services] { return new DashboardScreen(services); },
+        [services] { return new SupportPage(services); },
+    };
+}
+
+HomeScreenState::~HomeScreenState() = default;
+
+void HomeScreenState::setUp()
+{
+    // Not awaited: the screen shows the loading animation until the read ends.
+    fetchCarouselAds();
+}
+
+HomeScreenState::SlideCase HomeScreenState::slideCase() const
+{
+    if (m_isLoading)
+        return SlideCase::Loading;
+    if (m_hasError)
+        return SlideCase::Error;
+    if (!m_carouselImages.isEmpty())
+        return SlideCase::Carousel;
+    return SlideCase::Empty;
+}
+
+void HomeScreenState::setState(const std::function<void()> &change)
+{
+    change();
+    build();
+}
+
+void HomeScreenState::build()
+{
+    if (!m_paneHolder) {
+        auto *layout = new QVBoxLayout(m_screen);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(framedWithTitleBar(buildScreen()));
+    }
+
+    const SlideCase wanted = slideCase();
+    if (!m_slide || wanted != m_shownSlideCase) {
+        if (m_slide) {
+            m_slide->hide();
+            m_slide->deleteLater();
+        }
+        m_slide = buildSlideArea(wanted);
+        m_shownSlideCase = wanted;
+        m_slideHolder->addWidget(m_slide, 0, Qt::AlignHCenter);
+    }
+
+    for (int i = 0; i < m_menuHolder->count(); ++i) {
+        if (auto *entry = static_cast<TapBox *>(m_menuHolder->itemAt(i)->widget()))
+            entry->setBackground(i == m_selectedIndex ? Blue : Qt::black);
+    }
+
+    // Only the selected pane lives: the one left is discarded with its state.
+    if (m_shownPaneIndex != m_selectedIndex) {
+        delete m_pane;
+        m_pane = m_pages.at(m_selectedIndex)();
+        m_shownPaneIndex = m_selectedIndex;
+        m_paneHolder->addWidget(m_pane);
+        m_pane->show();
+    }
+}
+
+QWidget *HomeScreenState::buildScreen()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(framedWithTitleBar(new QWidget));
+    layout->setSpacing(0);
+    layout->addWidget(buildSidebar());
+
+    auto *content = new GradientArea;
+    content->setObjectName(u"contentArea"_s);
+    m_paneHolder = new QVBoxLayout(content);
+    m_paneHolder->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content, 1);
+    return row;
+}
+
+QWidget *HomeScreenState::buildSidebar()
+{
+    auto *sidebar = new QWidget;
+    sidebar->setObjectName(u"sidebar"_s);
+    sidebar->setFixedWidth(SidebarWidth);
+    sidebar->setAutoFillBackground(true);
+    QPalette palette = sidebar->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    sidebar->setPalette(palette);
+
+    auto *column = new QVBoxLayout(sidebar);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(20);
+    auto *slideArea = new QWidget;
+    slideArea->setObjectName(u"slideArea"_s);
+    m_slideHolder = new QVBoxLayout(slideArea);
+    m_slideHolder->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(slideArea);
+    column->addSpacing(20);
+
+    auto *menu = new QWidget;
+    m_menuHolder = new QVBoxLayout(menu);
+    m_menuHolder->setContentsMargins(16, 0, 16, 0);
+    m_menuHolder->setSpacing(16); // two margins of 8 meet between the entries
+    QPointer<HomeScreenState> self(this);
+    QWidget *dashboard =
+        buildMenuItem(HouseGlyph, ui::IconGlyph::Style::Solid, m_selectedIndex == 0, u"Dashboard"_s, [self] {
+            if (self)
+                self->setState([&] { self->m_selectedIndex = 0; });
+        });
+    dashboard->setObjectName(u"menuDashboard"_s);
+    QWidget *support = buildMenuItem(QuestionGlyph, ui::IconGlyph::Style::Regular, m_selectedIndex == 1,
+                                     u"Support"_s, [self] {
+                                         if (self)
+                                             self->setState([&] { self->m_selectedIndex = 1; });
+                                     });
+    support->setObjectName(u"menuSupport"_s);
+    m_menuHolder->addWidget(dashboard);
+    m_menuHolder->addWidget(support);
+    auto *menuMargins = new QVBoxLayout;
+    menuMargins->setContentsMargins(0, 8, 0, 8);
+    menuMargins->addWidget(menu);
+    column->addLayout(menuMargins);
+
+    column->addStretch(1);
+    column->addSpacing(20);
+    column->addWidget(buildLogo(), 0, Qt::AlignHCenter);
+    column->addSpacing(20);
+    auto *signOutMargins = new QVBoxLayout;
+    signOutMargins->setContentsMargins(16, 16, 16, 16);
+    signOutMargins->addWidget(buildSignOutButton());
+    column->addLayout(signOutMargins);
+    return sidebar;
+}
+
+QWidget *HomeScreenState::buildLogo()
+{
+    const QString path = toolkit::Binding::isAttached()
+                             ? toolkit::Binding::ensureInitialized().assetPath(u"assets/logo.png"_s)
+                             : QString();
+    auto *logo = new CircleImage(path, 40);
+    logo->setObjectName(u"logo"_s);
+    return logo;
+}
+
+QWidget *HomeScreenState::buildMenuItem(char32_t glyph, ui::IconGlyph::Style style, bool selected,
+                                        const QString &title, std::function<void()> onTap)
+{
+    auto *entry = new TapBox(selected ? Blue : Qt::black, std::move(onTap));
+    auto *row = new QHBoxLayout(entry);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(16);
+    auto *icon = new ui::IconLabel(glyph, style, 24, Qt::white);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(icon);
+    row->addWidget(whiteText(title, 16), 1);
+    return entry;
+}
+
+QWidget *HomeScreenState::buildSignOutButton()
+{
+    QPointer<HomeScreenState> self(this);
+    auto *box = new TapBox(Red, [self] {
+        if (self)
+            self->showSignOutDialog(self->m_screen);
+    });
+    box->setObjectName(u"signOutButton"_s);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(10);
+    row->addStretch(1);
+    auto *icon = new ui::IconLabel(SignOutGlyph, ui::IconGlyph::Style::Solid, 24, Qt::white);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(icon);
+    row->addWidget(whiteText(u"Sign Out"_s, 16));
+    row->addStretch(1);
+    return box;
+}
+
+QWidget *HomeScreenState::buildSlideArea(SlideCase slideCase)
+{
+    QWidget *slide = nullptr;
+    switch (slideCase) {
+    case SlideCase::Loading:
+        slide = new ui::HalfTriangleDots(Qt::white, 50);
+        slide->setObjectName(u"slideLoading"_s);
+        break;
+    case SlideCase::Error: {
+        QLabel *label = whiteText(u"Error loading images"_s, 0);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Red);
+        label->setPalette(palette);
+        slide = label;
+        slide->setObjectName(u"slideError"_s);
+        break;
+    }
+    case SlideCase::Carousel:
+        slide = buildCarouselSlider();
+        slide->setObjectName(u"slideCarousel"_s);
+        break;
+    case SlideCase::Empty:
+        slide = whiteText(u"No images available"_s, 0);
+        slide->setObjectName(u"slideEmpty"_s);
+        break;
+    }
+    return slide;
+}
+
+void HomeScreenState::showSignOutDialog(QWidget *context)
+{
+    ui::AlertDialog::Options options;
+    options.kind = ui::AlertDialog::Kind::Confirm;
+    options.text = u"Do you want to logout?"_s;
+    options.width = 300;
+    options.confirmText = u"Yes"_s;
+    options.cancelText = u"No"_s;
+    options.confirmColor = Red;
+    // The dialog has closed itself before either action runs.
+    options.onCancel = [] {};
+    QPointer<HomeScreenState> self(this);
+    options.onConfirm = [self] {
+        if (self)
+            self->signOut(); // not awaited
+    };
+    ui::AlertDialog::open(context, std::move(options));
+}
+
+QCoro::Task<> HomeScreenState::signOut()
+{
+    QPointer<HomeScreenState> self(this);
+    const AppServices services = m_services;
+    try {
+        if (!services.auth)
+            throw std::runtime_error("no authentication client");
+        auto request = services.auth->signOut();
+        co_await std::move(request);
+        if (!self)
+            throw std::runtime_error("the home screen is gone");
+        ui::Navigator *navigator = ui::Navigator::of(self->m_screen);
+        if (!navigator)
+            throw std::runtime_error("the home screen is not on a page of the navigator");
+        navigator->pushReplacement(ui::Route::page([services] { return new LoginPage(services); }));
+    } catch (const std::exception &error) {
+        printLine(u"Error signing out: "_s + QString::fromUtf8(error.what()));
+    }
 }
 
 } // namespace velnor::app
