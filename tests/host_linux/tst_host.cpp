@@ -16,6 +16,7 @@ private Q_SLOTS:
     void showsItsWindowOnlyOnceReady();
     void missingApplicationLibraryExitsWithOne();
     void draggingTheTitleBarMovesTheWindow();
+    void failedCloudStartShowsNothingAndFails();
 
 private:
     static QString binDir() { return qEnvironmentVariable("VELNOR_BIN_DIR"); }
@@ -168,6 +169,29 @@ void TestHost::draggingTheTitleBarMovesTheWindow()
     QCOMPARE(visibleWindows(velnor.processId()).value(0).size(), before.size());
     velnor.kill();
     velnor.waitForFinished();
+}
+
+void TestHost::failedCloudStartShowsNothingAndFails()
+{
+    // A data folder that cannot be made: the local service cannot open its store.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("file")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QProcess velnor;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELNOR_DATA_DIR"), blocker.fileName() + QStringLiteral("/data"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    velnor.setProcessEnvironment(env);
+    velnor.start(binDir() + QStringLiteral("/velnor"), {});
+    QVERIFY(velnor.waitForStarted());
+    bool everSeen = false;
+    while (velnor.state() == QProcess::Running && !velnor.waitForFinished(20))
+        everSeen = everSeen || !visibleWindows(velnor.processId()).isEmpty();
+    QVERIFY(!everSeen);
+    QCOMPARE(velnor.exitCode(), 1);
+    const QByteArray error = velnor.readAllStandardError();
+    QVERIFY2(error.contains("Unhandled error in main: "), error.constData());
 }
 
 QTEST_GUILESS_MAIN(TestHost)
