@@ -38,6 +38,7 @@ public:
 
     int selectedIndex() const { return m_selectedIndex; }
     QWidget *currentPane() const { return m_pane; }
+    const QStringList &carouselImages() const { return m_carouselImages; }
     SlideCase slideCase() const;
 
     QCoro::Task<> fetchCarouselAds();

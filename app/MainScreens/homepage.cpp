@@ -168,6 +168,11 @@ QWidget *HomeScreen::currentPane() const
     return m_state->currentPane();
 }
 
+QStringList HomeScreen::carouselImages() const
+{
+    return m_state->carouselImages();
+}
+
 HomeScreenState::HomeScreenState(HomeScreen *screen, const AppServices &services)
     : m_screen(screen), m_services(services)
 {

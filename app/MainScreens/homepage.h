@@ -2,6 +2,7 @@
 
 #include "services.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -9,6 +10,9 @@
 namespace velnor::app {
 
 class HomeScreenState;
+
+// The slide address of a carousel document stored without a picture: the app's logo.
+QString placeholderSlideUrl();
 
 // The shell a signed-in student works in: under the title bar, a black sidebar with the slides, the
 // Dashboard/Support menu and sign-out, beside a content area that holds the selected pane.
@@ -24,6 +28,8 @@ public:
     int selectedIndex() const;
     // The pane the content area shows now.
     QWidget *currentPane() const;
+    // The slide addresses once read, in slide order.
+    QStringList carouselImages() const;
 
 private:
     std::unique_ptr<HomeScreenState> m_state;

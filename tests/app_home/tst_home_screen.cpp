@@ -88,18 +88,23 @@ void TestHomeScreen::cleanup()
 
 void TestHomeScreen::firstBuildShowsDashboardAndLoadingSlides()
 {
-    QCOMPARE(home()->selectedIndex(), 0);
-    QVERIFY(qobject_cast<DashboardScreen *>(home()->currentPane()));
-    QCOMPARE(entryColor(entry(u"menuDashboard"_s)), QColor::fromRgba(0xFF2196F3));
-    QCOMPARE(entryColor(entry(u"menuSupport"_s)), QColor(Qt::black));
-
-    // Until the slides come, the loading animation alone stands in the slide area.
-    auto *slideArea = home()->findChild<QWidget *>(u"slideArea"_s);
+    // As built, before the slide read has had a chance to end.
+    HomeScreen fresh(m_cloud.services());
+    fresh.resize(1000, 700);
+    QCOMPARE(fresh.selectedIndex(), 0);
+    QVERIFY(qobject_cast<DashboardScreen *>(fresh.currentPane()));
+    auto *slideArea = fresh.findChild<QWidget *>(u"slideArea"_s);
     QVERIFY(slideArea);
-    auto *loading = slideArea->findChild<QWidget *>(u"slideLoading"_s);
-    QVERIFY(loading && loading->isVisible());
+    QVERIFY(slideArea->findChild<QWidget *>(u"slideLoading"_s));
     for (const QString &other : {u"slideError"_s, u"slideCarousel"_s, u"slideEmpty"_s})
         QVERIFY(!slideArea->findChild<QWidget *>(other));
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCOMPARE(entryColor(fresh.findChild<QWidget *>(u"menuDashboard"_s)), QColor::fromRgba(0xFF2196F3));
+    QCOMPARE(entryColor(fresh.findChild<QWidget *>(u"menuSupport"_s)), QColor(Qt::black));
+    // The store holds no slides: the animation gives way to the text once the read is done.
+    QTRY_VERIFY(slideArea->findChild<QWidget *>(u"slideEmpty"_s));
+    QVERIFY(!slideArea->findChild<QWidget *>(u"slideLoading"_s));
 }
 
 void TestHomeScreen::switchingPanesCreatesThemAfresh()
