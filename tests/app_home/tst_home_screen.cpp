@@ -42,6 +42,7 @@ private Q_SLOTS:
     void cleanup();
     void firstBuildShowsDashboardAndLoadingSlides();
     void switchingPanesCreatesThemAfresh();
+    void leavingTheDashboardWhileItLoadsDropsItsResults();
     void tappingTheSelectedEntryChangesNothing_data();
     void tappingTheSelectedEntryChangesNothing();
     void signOutDialogAsksWithItsOptions();
@@ -133,6 +134,24 @@ void TestHomeScreen::switchingPanesCreatesThemAfresh()
     QCOMPARE(secondDashboard->departmentCards()->size(), 0);
     QTRY_VERIFY(!secondDashboard->isLoading());
     QCOMPARE(secondDashboard->departmentCards()->size(), 1);
+}
+
+void TestHomeScreen::leavingTheDashboardWhileItLoadsDropsItsResults()
+{
+    HomeScreen fresh(m_cloud.services());
+    fresh.resize(1000, 700);
+    fresh.show(); // laid out at once; the reads answer only once events run
+    QPointer<DashboardScreen> dashboard(qobject_cast<DashboardScreen *>(fresh.currentPane()));
+    QVERIFY(dashboard);
+    QVERIFY(dashboard->isLoading());
+    ConsoleCapture console;
+    tap(fresh.findChild<QWidget *>(u"menuSupport"_s));
+    QVERIFY(!dashboard);
+    QVERIFY(qobject_cast<SupportPage *>(fresh.currentPane()));
+    // The reads still answer; their results find no dashboard and touch nothing.
+    QTest::qWait(500);
+    QVERIFY(qobject_cast<SupportPage *>(fresh.currentPane()));
+    QCOMPARE(console.lines(), QStringList());
 }
 
 void TestHomeScreen::tappingTheSelectedEntryChangesNothing_data()
