@@ -375,7 +375,7 @@ QWidget *HomeScreenState::buildSlideArea(SlideCase slideCase)
         break;
     }
     case SlideCase::Carousel:
-        slide = buildCarouselSlider();
+        slide = buildSlideShow();
         slide->setObjectName(u"slideCarousel"_s);
         break;
     case SlideCase::Empty:

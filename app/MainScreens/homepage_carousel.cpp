@@ -66,7 +66,7 @@ QCoro::Task<> HomeScreenState::fetchCarouselAds()
 }
 
 // Until the sliding carousel comes, the first slide stands still in the carousel's place.
-QWidget *HomeScreenState::buildCarouselSlider()
+QWidget *HomeScreenState::buildSlideShow()
 {
     auto *slider = new QWidget;
     slider->setFixedSize(240, 150);
