@@ -3,14 +3,16 @@
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "cloud_options.h"
 
-#include "velnor/engine/method_channel.h"
 #include "velnor/toolkit/app.h"
+#include "velnor/toolkit/auth_client.h"
 #include "velnor/toolkit/binding.h"
+#include "velnor/toolkit/cloud_app.h"
+#include "velnor/toolkit/document_db.h"
 #include "velnor/toolkit/entry_point.h"
 #include "velnor/toolkit/notifications.h"
 #include "velnor/toolkit/window_frame.h"
+#include "velnor/ui/image_loader.h"
 
-#include <QCborMap>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -25,12 +27,14 @@ AppServices &services()
     return services;
 }
 
-QCoro::Task<> initializeCloudApp(const QCborMap &options)
+// The clients every screen shares, made once the cloud app is ready.
+void createServices()
 {
-    const engine::MethodChannel channel(toolkit::Binding::ensureInitialized().messenger(),
-                                        QStringLiteral("CloudCoreChannel"));
-    auto call = channel.call(QStringLiteral("initializeApp"), options);
-    co_await std::move(call);
+    const UiMessengerRef messenger = toolkit::Binding::ensureInitialized().messenger();
+    AppServices &shared = services();
+    shared.auth = new toolkit::AuthClient(messenger);
+    shared.db = new toolkit::DocumentDb(messenger);
+    shared.images = ui::ImageLoader::defaultInstance();
 }
 
 void onWindowReady()
@@ -61,15 +65,19 @@ QCoro::Task<> main()
 {
     toolkit::Binding::ensureInitialized();
 
-    QCborMap options;
     for (const auto &option : cloudProjectOptions()) {
         if (option.second.isEmpty())
             throw std::runtime_error("the cloud project option " + option.first.toStdString() +
                                      " has no value");
-        options.insert(option.first, option.second);
     }
-    auto initialization = initializeCloudApp(options);
+    const auto &values = cloudProjectOptions();
+    const toolkit::CloudOptions options{values[0].second, values[1].second, values[2].second,
+                                        values[3].second, values[4].second, values[5].second,
+                                        values[6].second, values[7].second};
+    toolkit::CloudApp cloudApp(toolkit::Binding::ensureInitialized().messenger());
+    auto initialization = cloudApp.initializeDefault(options);
     co_await std::move(initialization);
+    createServices();
 
     toolkit::NotificationChannel basic;
     basic.channelKey = QStringLiteral("basic_channel");

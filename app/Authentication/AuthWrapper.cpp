@@ -3,6 +3,7 @@
 #include "LoginPage.h"
 #include "MainScreens/homepage.h"
 
+#include "velnor/toolkit/auth_client.h"
 #include "velnor/ui/circular_progress.h"
 
 #include <QVBoxLayout>
@@ -15,13 +16,14 @@ AuthWrapper::AuthWrapper(const AppServices &services, QWidget *parent) : QWidget
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     showSpinner();
+    if (!m_services.auth)
+        return;
+    // Followed for as long as the gate lives, also while pages are pushed over it.
+    m_subscription = m_services.auth->authStateChanges(
+        this, [this](const std::optional<toolkit::AuthUser> &user) { showForUser(user.has_value()); });
 }
 
-AuthWrapper::~AuthWrapper()
-{
-    if (m_cancel)
-        m_cancel();
-}
+AuthWrapper::~AuthWrapper() = default;
 
 void AuthWrapper::showSpinner()
 {
@@ -33,6 +35,11 @@ void AuthWrapper::showSpinner()
 
 void AuthWrapper::showForUser(bool signedIn)
 {
+    // The same answer again keeps the page that shows it; only a change builds a new one.
+    const Showing wanted = signedIn ? Showing::Home : Showing::Landing;
+    if (wanted == m_showing)
+        return;
+    m_showing = wanted;
     if (signedIn)
         show(new HomeScreen(m_services));
     else

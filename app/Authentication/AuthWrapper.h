@@ -2,10 +2,10 @@
 
 #include "services.h"
 
+#include "velnor/toolkit/auth_subscription.h"
+
 #include <QPointer>
 #include <QWidget>
-
-#include <functional>
 
 namespace velnor::app {
 
@@ -28,9 +28,12 @@ private:
     void showForUser(bool signedIn);
     void show(QWidget *page);
 
+    enum class Showing { Spinner, Landing, Home };
+
     AppServices m_services;
     QPointer<QWidget> m_current;
-    std::function<void()> m_cancel;
+    Showing m_showing = Showing::Spinner;
+    toolkit::AuthSubscription m_subscription;
 };
 
 } // namespace velnor::app

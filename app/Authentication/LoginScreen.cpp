@@ -5,6 +5,8 @@
 #include "RegisterPage.h"
 #include "TextLink.h"
 
+#include "velnor/toolkit/auth_client.h"
+#include "velnor/toolkit/cloud_exception.h"
 #include "velnor/ui/busy_overlay.h"
 #include "velnor/ui/circular_progress.h"
 #include "velnor/ui/navigator.h"
@@ -23,6 +25,7 @@
 #include <qcorotimer.h>
 
 #include <chrono>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +44,7 @@ struct ToastText
 };
 
 // What an authentication failure tells the student, chosen by the service's error code.
-[[maybe_unused]] ToastText loginErrorText(const QString &code, const QString &message)
+ToastText loginErrorText(const QString &code, const QString &message)
 {
     if (code == "user-not-found"_L1)
         return {u"No User Found"_s, u"No user exists for this email. Please register."_s};
@@ -223,17 +226,38 @@ QCoro::Task<> LoginScreenState::login()
     // The fields keep what was typed; only the request goes without the surrounding blanks.
     const QString email = m_emailController->text().trimmed();
     const QString password = m_passwordController->text().trimmed();
+    ToastText failure;
     try {
-        throw std::runtime_error("sign-in is not available yet");
-    } catch (...) {
+        if (!m_auth)
+            throw std::logic_error("no authentication client");
+        auto signIn = m_auth->signInWithEmailAndPassword(email, password);
+        co_await std::move(signIn);
         if (!self)
             co_return;
-        setLoading(false);
-        showToast(ui::ToastKind::Error, {u"Server Error"_s, u"Please try again later."_s});
+        showToast(ui::ToastKind::Success, {u"Login Successful! \U0001F389"_s,
+                                           u"Welcome back! Enjoy our services \U0001F60E\U0001F680"_s});
+        const std::chrono::milliseconds delay = homeDelay;
+        auto wait = QCoro::sleepFor(delay);
+        co_await std::move(wait);
+        if (!self)
+            co_return;
+        auto *navigator = ui::Navigator::of(m_screen);
+        if (!navigator)
+            throw std::logic_error("the sign-in screen is not in a navigator");
+        const AppServices services = m_services;
+        navigator->pushAndRemoveAll(ui::Route::page([services] { return new HomeScreen(services); }));
+        co_return; // stays busy until the home screen has replaced this screen
+    } catch (const toolkit::CloudException &error) {
+        // Only the authentication service's own failures carry a code worth telling apart.
+        failure = error.isAuthFailure() ? loginErrorText(error.code(), error.message())
+                                        : ToastText{u"Server Error"_s, u"Please try again later."_s};
+    } catch (...) {
+        failure = {u"Server Error"_s, u"Please try again later."_s};
     }
-    Q_UNUSED(email)
-    Q_UNUSED(password)
-    Q_UNUSED(homeDelay)
+    if (!self)
+        co_return;
+    setLoading(false);
+    showToast(ui::ToastKind::Error, failure);
 }
 
 LoginScreen::LoginScreen(const AppServices &services, QWidget *parent)

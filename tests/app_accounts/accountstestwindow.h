@@ -14,9 +14,12 @@ namespace velnor::testing {
 class AccountsTestWindow final
 {
 public:
-    explicit AccountsTestWindow(ui::Route::Builder home, QSize size = QSize(900, 600))
+    // `windowName` names the window for the window-frame layer, which then treats it as the main one.
+    explicit AccountsTestWindow(ui::Route::Builder home, QSize size = QSize(900, 600),
+                                const QString &windowName = {})
         : m_window(std::make_unique<QWidget>())
     {
+        m_window->setObjectName(windowName);
         m_window->resize(size);
         m_navigator = new ui::Navigator(m_window.get());
         m_navigator->setGeometry(m_window->rect());
