@@ -15,6 +15,7 @@ TestEngine::TestEngine(std::initializer_list<Registration> plugins)
 
 TestEngine::~TestEngine()
 {
+    toolkit::Binding::detach();
     UiEngineDestroy(m_engine);
 }
 

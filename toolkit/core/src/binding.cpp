@@ -22,6 +22,11 @@ void Binding::attach(UiEngineRef engine)
     slot().reset(new Binding(engine));
 }
 
+void Binding::detach()
+{
+    slot().reset();
+}
+
 bool Binding::isAttached()
 {
     return bool(slot());

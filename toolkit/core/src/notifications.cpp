@@ -10,12 +10,13 @@ namespace velnor::toolkit {
 
 namespace {
 
-const engine::MethodChannel &channel()
+// Looked up per call: the application may have been attached to another engine since.
+UiMessengerRef messenger()
 {
-    static engine::MethodChannel c(Binding::ensureInitialized().messenger(),
-                                   QStringLiteral("NotificationChannel"));
-    return c;
+    return Binding::ensureInitialized().messenger();
 }
+
+const QString kChannel = QStringLiteral("NotificationChannel");
 
 QCborValue encode(const NotificationChannel &c)
 {
@@ -47,21 +48,24 @@ QCoro::Task<bool> Notifications::initialize(QString defaultIcon, QList<Notificat
                      defaultIcon.isNull() ? QCborValue() : QCborValue(defaultIcon));
     arguments.insert(QStringLiteral("channels"), list);
     arguments.insert(QStringLiteral("debug"), debug);
-    auto call = channel().call(QStringLiteral("initialize"), arguments);
+    const engine::MethodChannel channel(messenger(), kChannel);
+    auto call = channel.call(QStringLiteral("initialize"), arguments);
     const QCborValue reply = co_await std::move(call);
     co_return reply.toBool();
 }
 
 QCoro::Task<bool> Notifications::isNotificationAllowed()
 {
-    auto call = channel().call(QStringLiteral("isNotificationAllowed"));
+    const engine::MethodChannel channel(messenger(), kChannel);
+    auto call = channel.call(QStringLiteral("isNotificationAllowed"));
     const QCborValue reply = co_await std::move(call);
     co_return reply.toBool();
 }
 
 QCoro::Task<bool> Notifications::requestPermissionToSendNotifications()
 {
-    auto call = channel().call(QStringLiteral("requestPermission"));
+    const engine::MethodChannel channel(messenger(), kChannel);
+    auto call = channel.call(QStringLiteral("requestPermission"));
     const QCborValue reply = co_await std::move(call);
     co_return reply.toBool();
 }
@@ -70,7 +74,8 @@ QCoro::Task<bool> Notifications::setListeners(NotificationHandler, NotificationH
                                               NotificationHandler)
 {
     // The component never reports events here, so the handlers are accepted and not kept.
-    auto call = channel().call(QStringLiteral("setListeners"));
+    const engine::MethodChannel channel(messenger(), kChannel);
+    auto call = channel.call(QStringLiteral("setListeners"));
     const QCborValue reply = co_await std::move(call);
     co_return reply.toBool();
 }

@@ -130,8 +130,8 @@ void WindowFrame::startDrag() const
 {
     if (!m_api || !Binding::isAttached())
         return;
-    static engine::MethodChannel channel(Binding::ensureInitialized().messenger(),
-                                         QStringLiteral("WindowFrameChannel"));
+    const engine::MethodChannel channel(Binding::ensureInitialized().messenger(),
+                                        QStringLiteral("WindowFrameChannel"));
     channel.invokeMethod(QStringLiteral("startDrag"), {}, [](engine::Reply) {});
 }
 

@@ -15,6 +15,8 @@ class Binding final
 {
 public:
     static void attach(UiEngineRef engine);
+    // Forgets the engine, when it is about to go (the process may attach another later).
+    static void detach();
     // The binding; aborts when the entry point did not attach one.
     static Binding &ensureInitialized();
     static bool isAttached();

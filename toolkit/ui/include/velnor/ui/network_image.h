@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velnor/ui/image_loader.h"
+
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -8,7 +10,6 @@
 
 namespace velnor::ui {
 
-class ImageLoader;
 
 // Shows the picture at a web address, fetched through an ImageLoader. While the picture loads, and
 // after it could not be had, the widget draws nothing at all.
