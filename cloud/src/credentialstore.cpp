@@ -4,7 +4,9 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -12,15 +14,27 @@ namespace velnor::cloud {
 
 namespace {
 
+// A store that waits on its user (an unlock or new-keyring prompt) must not hold the app up: past
+// this the job goes on by itself, and its answer is not waited for.
+constexpr std::chrono::seconds kStoreTimeout{3};
+
+// True when the job finished in time; otherwise it is left to finish and delete itself.
 template <typename Job>
-QCoro::Task<> run(Job *job)
+QCoro::Task<bool> run(std::unique_ptr<Job> &job)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     // Listen before starting: a job may finish within start() when no store is there.
-    auto finished = qCoro(job, &QKeychain::Job::finished);
+    auto finished = qCoro(job.get(), &QKeychain::Job::finished, kStoreTimeout);
     job->start();
-    co_await finished;
+    const auto result = co_await finished;
+    if (result)
+        co_return true;
+    job->setAutoDelete(true);
+    job.release();
+    std::fprintf(stderr, "cloud: the credential store did not answer within %lld s; carrying on without it\n",
+                 static_cast<long long>(kStoreTimeout.count()));
+    co_return false;
 }
 
 bool storeMissing(QKeychain::Error error)
@@ -48,7 +62,8 @@ QCoro::Task<std::optional<QByteArray>> CredentialStore::read(QString key)
 {
     std::unique_ptr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(m_service));
     job->setKey(key);
-    co_await run(job.get());
+    if (!co_await run(job))
+        co_return std::nullopt;
     if (job->error() == QKeychain::NoError)
         co_return job->binaryData();
     if (storeMissing(job->error()))
@@ -61,7 +76,8 @@ QCoro::Task<bool> CredentialStore::write(QString key, QByteArray secret)
     std::unique_ptr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(m_service));
     job->setKey(key);
     job->setBinaryData(secret);
-    co_await run(job.get());
+    if (!co_await run(job))
+        co_return false;
     if (job->error() == QKeychain::NoError)
         co_return true;
     reportUnavailable(job->errorString());
@@ -72,7 +88,7 @@ QCoro::Task<> CredentialStore::remove(QString key)
 {
     std::unique_ptr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(m_service));
     job->setKey(key);
-    co_await run(job.get());
+    co_await run(job);
 }
 
 } // namespace velnor::cloud
