@@ -59,6 +59,9 @@ public:
 
     app::AppServices services() const { return {m_auth.get(), m_db.get(), nullptr}; }
     toolkit::AuthClient &auth() const { return *m_auth; }
+    // The engine's other side, where no plugin serves the cloud channels: calls sent from it fail
+    // as when the authentication plugin is missing.
+    UiMessengerRef unservedMessenger() const { return m_engine.hostMessenger(); }
 
     // Creates an account (which signs it in) and signs out again.
     bool createAccount(const QString &email, const QString &password)

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void successLeavesOnlyTheHomeScreen();
     void failureShowsTheCodesToast_data();
     void failureShowsTheCodesToast();
+    void failureOutsideTheServiceIsAServerError();
     void sendsTrimmedInputsAndKeepsTheFields();
     void busyOverlayBlocksThePanelsButNotTheTitleBar();
 
@@ -177,6 +178,27 @@ void TestSignIn::failureShowsTheCodesToast()
     QCOMPARE(child<velnor::ui::TextField>(m_screen, u"email"_s)->text(), email);
     QCOMPARE(child<velnor::ui::TextField>(m_screen, u"password"_s)->text(), password);
     QCOMPARE(m_cloud->signedInEmail(), QString());
+}
+
+void TestSignIn::failureOutsideTheServiceIsAServerError()
+{
+    // No plugin answers this client: the failure carries no code of the authentication service.
+    velnor::toolkit::AuthClient unanswered(m_cloud->unservedMessenger());
+    velnor::app::AppServices services = m_cloud->services();
+    services.auth = &unanswered;
+    m_window = std::make_unique<AccountsTestWindow>([services] { return new LoginScreen(services); });
+    m_screen = m_window->top();
+
+    fillAndLogin(studentEmail, studentPassword);
+    QTRY_COMPARE_WITH_TIMEOUT(toastsIn(m_window->window()).size(), 1, 10000);
+    QVERIFY(!overlay()->isVisible());
+    QVERIFY(loginButton()->isEnabled());
+    const auto &options = toastsIn(m_window->window()).first()->options();
+    QCOMPARE(options.kind, ToastKind::Error);
+    QCOMPARE(options.title, u"Server Error"_s);
+    QCOMPARE(options.description, u"Please try again later."_s);
+    QCOMPARE(options.slideDuration, std::chrono::milliseconds(1000));
+    m_window.reset();
 }
 
 void TestSignIn::sendsTrimmedInputsAndKeepsTheFields()
