@@ -326,26 +326,39 @@ QCoro::Task<> DashboardScreenState::fetchData()
     Q_EMIT m_screen->loaded();
 }
 
+namespace {
+
+// One catalogue collection as cards, in the database's order, with the defaults for missing names
+// and banners. The whole list or nothing: a failure of any document fails the read.
+template <typename Card>
+QCoro::Task<std::shared_ptr<CardList>> readCards(toolkit::DocumentDb *db, QString path, QString nameField,
+                                                 QString unknownName)
+{
+    if (!db)
+        throw std::runtime_error("no document database client");
+    const toolkit::CollectionReference collection = db->collection(path);
+    auto read = collection.get();
+    const toolkit::QuerySnapshot snapshot = co_await std::move(read);
+    auto cards = std::make_shared<CardList>();
+    cards->reserve(snapshot.docs.size());
+    for (const toolkit::DocumentSnapshot &doc : snapshot.docs) {
+        const std::optional<QString> banner = textField(doc.fields, u"bannerUrl"_s);
+        const std::optional<QString> name = textField(doc.fields, nameField);
+        cards->append(
+            std::make_shared<Card>(banner.value_or(placeholderBannerUrl()), name.value_or(unknownName)));
+    }
+    co_return cards;
+}
+
+} // namespace
+
 QCoro::Task<> DashboardScreenState::fetchDepartments()
 {
     QPointer<DashboardScreenState> self(this);
-    toolkit::DocumentDb *db = m_services.db;
-    const QString path = m_departmentsRef;
     try {
-        if (!db)
-            throw std::runtime_error("no document database client");
-        const toolkit::CollectionReference collection = db->collection(path);
-        auto read = collection.get();
-        const toolkit::QuerySnapshot snapshot = co_await std::move(read);
-        // The whole list first: a failure leaves none of it.
-        auto cards = std::make_shared<CardList>();
-        cards->reserve(snapshot.docs.size());
-        for (const toolkit::DocumentSnapshot &doc : snapshot.docs) {
-            const std::optional<QString> banner = textField(doc.fields, u"bannerUrl"_s);
-            const std::optional<QString> name = textField(doc.fields, u"department"_s);
-            cards->append(std::make_shared<DepartmentCard>(banner.value_or(placeholderBannerUrl()),
-                                                           name.value_or(u"Unknown Department"_s)));
-        }
+        auto read = readCards<DepartmentCard>(m_services.db, m_departmentsRef, u"department"_s,
+                                              u"Unknown Department"_s);
+        std::shared_ptr<CardList> cards = co_await std::move(read);
         if (!self)
             co_return;
         m_departmentCards = std::move(cards);
@@ -358,22 +371,10 @@ QCoro::Task<> DashboardScreenState::fetchDepartments()
 QCoro::Task<> DashboardScreenState::fetchAptitudeCourses()
 {
     QPointer<DashboardScreenState> self(this);
-    toolkit::DocumentDb *db = m_services.db;
-    const QString path = m_coursesRef;
     try {
-        if (!db)
-            throw std::runtime_error("no document database client");
-        const toolkit::CollectionReference collection = db->collection(path);
-        auto read = collection.get();
-        const toolkit::QuerySnapshot snapshot = co_await std::move(read);
-        auto cards = std::make_shared<CardList>();
-        cards->reserve(snapshot.docs.size());
-        for (const toolkit::DocumentSnapshot &doc : snapshot.docs) {
-            const std::optional<QString> banner = textField(doc.fields, u"bannerUrl"_s);
-            const std::optional<QString> name = textField(doc.fields, u"course_name"_s);
-            cards->append(std::make_shared<AptitudeCard>(banner.value_or(placeholderBannerUrl()),
-                                                         name.value_or(u"Unknown Course"_s)));
-        }
+        auto read =
+            readCards<AptitudeCard>(m_services.db, m_coursesRef, u"course_name"_s, u"Unknown Course"_s);
+        std::shared_ptr<CardList> cards = co_await std::move(read);
         if (!self)
             co_return;
         m_aptitudeCourses = std::move(cards);
