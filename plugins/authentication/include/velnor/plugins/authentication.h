@@ -1,12 +1,7 @@
 #pragma once
 
 #include "ui_engine.h"
-
-#if defined(_WIN32)
-#define VELNOR_PLUGIN_EXPORT __declspec(dllexport)
-#else
-#define VELNOR_PLUGIN_EXPORT __attribute__((visibility("default")))
-#endif
+#include "velnor/plugins/plugin_export.h"
 
 extern "C" VELNOR_PLUGIN_EXPORT void
 AuthenticationPluginRegisterWithRegistrar(UiPluginRegistrarRef registrar);
