@@ -39,6 +39,7 @@ TextField::TextField(QWidget *parent) : QWidget(parent), m_labelAnimation(new QV
     m_visibilityButton->setAutoRaise(true);
     m_visibilityButton->setFocusPolicy(Qt::NoFocus);
     m_visibilityButton->setCursor(Qt::ArrowCursor);
+    m_visibilityButton->setFixedSize(int(iconSize) + 4, int(iconSize));
     m_visibilityButton->hide();
     connect(m_visibilityButton, &QToolButton::clicked, this, [this] { setObscured(!m_obscured); });
     rebuildEditor();
@@ -347,7 +348,8 @@ bool TextField::hasEditorFocus() const
 QSize TextField::sizeHint() const
 {
     const QMarginsF &pad = m_style.contentPadding;
-    const qreal content = qMax(lineHeight() * m_lines, m_obscurable ? iconSize + 8 : 0.0);
+    // Room for an icon in every field, so fields with and without one line up at the same height.
+    const qreal content = qMax(lineHeight() * m_lines, iconSize);
     return {240, qCeil(topInset() + pad.top() + content + pad.bottom())};
 }
 
