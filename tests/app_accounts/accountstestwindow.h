@@ -3,6 +3,7 @@
 #include "velnor/ui/navigator.h"
 #include "velnor/ui/route.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QWidget>
 
@@ -62,6 +63,17 @@ T *child(const QWidget *root, const QString &name = {})
 inline void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// The label showing exactly this text, or null.
+inline QLabel *labelWithText(const QWidget *root, const QString &text)
+{
+    const auto labels = root->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (label->text() == text)
+            return label;
+    }
+    return nullptr;
 }
 
 } // namespace velnor::testing

@@ -24,6 +24,7 @@ using velnor::app::TextLink;
 using velnor::testing::AccountsTestWindow;
 using velnor::testing::child;
 using velnor::testing::click;
+using velnor::testing::labelWithText;
 
 namespace {
 QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
@@ -31,15 +32,6 @@ QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
     return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }
 
-QLabel *labelWithText(const QWidget *root, const QString &text)
-{
-    const auto labels = root->findChildren<QLabel *>();
-    for (QLabel *label : labels) {
-        if (label->text() == text)
-            return label;
-    }
-    return nullptr;
-}
 } // namespace
 
 // The landing page and the account-screen frame it shares with the other account screens.

@@ -22,20 +22,9 @@ using velnor::app::TextLink;
 using velnor::testing::AccountsTestWindow;
 using velnor::testing::child;
 using velnor::testing::click;
+using velnor::testing::labelWithText;
 using velnor::ui::IconGlyph;
 using velnor::ui::TextField;
-
-namespace {
-QLabel *labelWithText(const QWidget *root, const QString &text)
-{
-    const auto labels = root->findChildren<QLabel *>();
-    for (QLabel *label : labels) {
-        if (label->text() == text)
-            return label;
-    }
-    return nullptr;
-}
-} // namespace
 
 // The sign-in form itself: what it shows and what works without asking the service.
 class TestLoginScreen : public QObject
