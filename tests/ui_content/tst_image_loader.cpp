@@ -1,3 +1,5 @@
+#include "fixture_images.h"
+
 #include "velnor/ui/image_loader.h"
 
 #include <QBuffer>
@@ -11,21 +13,11 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using velnor::testing::twoColourImage;
 using velnor::ui::ImageLoader;
 using velnor::ui::ImageResult;
 
 namespace {
-
-// A 4 x 2 picture: the left half red, the right half blue.
-QImage twoColourImage()
-{
-    QImage image(4, 2, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 2; x < 4; ++x)
-            image.setPixelColor(x, y, Qt::blue);
-    return image;
-}
 
 QByteArray pngBytes(const QImage &image)
 {

@@ -1,3 +1,5 @@
+#include "fixture_images.h"
+
 #include "velnor/ui/image_loader.h"
 #include "velnor/ui/network_image.h"
 
@@ -6,22 +8,12 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using velnor::testing::twoColourImage;
 using velnor::ui::ImageLoader;
 using velnor::ui::NetworkImage;
 using Fit = NetworkImage::Fit;
 
 namespace {
-
-// A 4 x 2 picture: the left half red, the right half blue.
-QImage twoColourImage()
-{
-    QImage image(4, 2, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    for (int y = 0; y < 2; ++y)
-        for (int x = 2; x < 4; ++x)
-            image.setPixelColor(x, y, Qt::blue);
-    return image;
-}
 
 QImage paintedAlone(QWidget *w)
 {
