@@ -1,11 +1,11 @@
 #include "PlaceholderPage.h"
 
-#include "BackArrowButton.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
+
+#include "velnor/ui/back_button.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +24,7 @@ PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent) : QWidge
     column->setContentsMargins(16, 16, 16, 16);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(buildBackArrowButton(this));
+    row->addWidget(new ui::BackButton);
     auto *heading = new QLabel(title);
     heading->setObjectName(u"pageTitle"_s);
     heading->setTextFormat(Qt::PlainText);

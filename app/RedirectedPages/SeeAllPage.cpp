@@ -1,15 +1,14 @@
 #include "SeeAllPage.h"
 
-#include "BackArrowButton.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "aptitude_card.h"
 #include "department_card.h"
 
+#include "velnor/ui/back_button.h"
 #include "velnor/ui/lazy_grid.h"
-#include "velnor/ui/text_field.h"
+#include "velnor/ui/search_field.h"
 
 #include <QHBoxLayout>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -73,16 +72,8 @@ SeeAllPage::SeeAllPage(const AppServices &services, SharedCardList cards, QWidge
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
 
-    m_searchField = new ui::TextField;
-    m_searchField->setObjectName(u"searchField"_s);
-    m_searchField->setHint(u"Search..."_s);
-    m_searchField->setPrefixIcon(ui::IconGlyph::MagnifyingGlass);
-    ui::TextFieldStyle style = m_searchField->fieldStyle();
-    style.fillColor = QColor::fromRgba(0xFFF5F5F5);
-    style.borderWidth = 0;
-    style.focusBorderWidth = 0;
-    style.radius = 12;
-    m_searchField->setFieldStyle(style);
+    m_searchField = new ui::SearchField(u"Search..."_s);
+    m_searchField->setFilled(QColor::fromRgba(0xFFF5F5F5), 12);
 
     m_grid = new ui::LazyGrid;
     m_grid->setObjectName(u"cardGrid"_s);
@@ -108,7 +99,7 @@ SeeAllPage::SeeAllPage(const AppServices &services, SharedCardList cards, QWidge
     column->setSpacing(16);
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
-    row->addWidget(buildBackArrowButton(this));
+    row->addWidget(new ui::BackButton);
     row->addWidget(m_searchField, 1);
     column->addLayout(row);
     column->addWidget(m_grid, 1);

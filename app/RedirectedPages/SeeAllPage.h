@@ -10,7 +10,7 @@
 
 namespace velnor::ui {
 class LazyGrid;
-class TextField;
+class SearchField;
 } // namespace velnor::ui
 
 namespace velnor::app {
@@ -36,14 +36,14 @@ public:
     // Positions in cards() of the cards that pass the filter, in list order.
     const QList<int> &shownIndexes() const;
 
-    ui::TextField *searchField() const { return m_searchField; }
+    ui::SearchField *searchField() const { return m_searchField; }
     ui::LazyGrid *grid() const { return m_grid; }
 
 private:
     AppServices m_services;
     SharedCardList m_cards;
     std::unique_ptr<SeeAllPageState> m_state;
-    ui::TextField *m_searchField = nullptr;
+    ui::SearchField *m_searchField = nullptr;
     ui::LazyGrid *m_grid = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include "velnor/ui/image_loader.h"
 #include "velnor/ui/lazy_grid.h"
 #include "velnor/ui/navigator.h"
-#include "velnor/ui/text_field.h"
+#include "velnor/ui/search_field.h"
 
 #include <QLabel>
 #include <QLineEdit>

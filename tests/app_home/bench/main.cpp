@@ -5,7 +5,7 @@
 
 #include "velnor/ui/image_loader.h"
 #include "velnor/ui/navigator.h"
-#include "velnor/ui/text_field.h"
+#include "velnor/ui/search_field.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -292,6 +292,11 @@ void TextField::updatePlaceholder()
 {
     // The hint shows only once the label has moved out of the way.
     const QString placeholder = m_label.isEmpty() || isLabelFloating() ? m_hint : QString();
+    // Screen readers name the field by its label, or by its hint when it has none.
+    const QString name = m_label.isEmpty() ? m_hint : m_label;
+    setAccessibleName(name);
+    if (QWidget *input = editor())
+        input->setAccessibleName(name);
     if (m_lineEdit)
         m_lineEdit->setPlaceholderText(placeholder);
     else if (m_textEdit)

@@ -50,7 +50,7 @@ struct TextFieldStyle
 // An outlined input field with a floating label, a hint, an optional prefix icon and, for passwords, a
 // trailing button that shows or hides the text. With lines() above 1 it is a fixed-height multi-line
 // field in which Enter starts a new line.
-class TextField final : public QWidget
+class TextField : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TextField)
