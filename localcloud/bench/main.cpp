@@ -3,8 +3,8 @@
 #include <velnor/localcloud/service.h>
 
 #include "database.h"
-#include "documentstore.h"
-#include "valuecodec.h"
+#include "document_store.h"
+#include "value_codec.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,12 +2,12 @@
 
 #include "accounts.h"
 #include "database.h"
-#include "demoseeder.h"
-#include "documentstore.h"
-#include "firestoreapi.h"
-#include "identityapi.h"
+#include "demo_seeder.h"
+#include "document_store.h"
+#include "firestore_api.h"
+#include "identity_api.h"
 #include "replies.h"
-#include "tokensigner.h"
+#include "token_signer.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 // velnor-cloud: serve the local cloud service over HTTP, import documents, add accounts, seed
 // the demo content.
-#include "httpfront.h"
-#include "importer.h"
+#include "http_front.h"
+#include <velnor/localcloud/importer.h>
 
 #include <velnor/localcloud/service.h>
 

@@ -3,7 +3,7 @@
 #include "services.h"
 #include "test_engine.h"
 
-#include "importer.h"
+#include "velnor/localcloud/importer.h"
 #include "velnor/localcloud/service.h"
 #include "velnor/plugins/authentication.h"
 #include "velnor/plugins/cloud_core.h"

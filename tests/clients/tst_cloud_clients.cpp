@@ -1,4 +1,4 @@
-#include "../cloud/awaitsync.h"
+#include "../cloud/await_sync.h"
 
 #include "test_engine.h"
 

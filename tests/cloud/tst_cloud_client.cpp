@@ -1,5 +1,5 @@
-#include "awaitsync.h"
-#include "cloudtestbackend.h"
+#include "await_sync.h"
+#include "cloud_test_backend.h"
 
 #include <velnor/cloud/error.h>
 

@@ -1,8 +1,8 @@
-#include "awaitsync.h"
+#include "await_sync.h"
 
 #include <velnor/cloud/app.h>
 #include <velnor/cloud/error.h>
-#include <velnor/cloud/httptransport.h>
+#include <velnor/cloud/http_transport.h>
 
 #include <QDir>
 #include <QFile>

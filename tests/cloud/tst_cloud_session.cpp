@@ -1,7 +1,7 @@
-#include "awaitsync.h"
-#include "cloudtestbackend.h"
+#include "await_sync.h"
+#include "cloud_test_backend.h"
 
-#include <velnor/cloud/credentialstore.h>
+#include <velnor/cloud/credential_store.h>
 
 #include <QTest>
 

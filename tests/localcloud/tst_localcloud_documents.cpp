@@ -1,8 +1,8 @@
-#include "localcloudfixture.h"
+#include "cloud_caller.h"
 
 #include "database.h"
-#include "documentstore.h"
-#include "valuecodec.h"
+#include "document_store.h"
+#include "value_codec.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>

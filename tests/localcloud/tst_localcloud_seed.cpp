@@ -1,4 +1,4 @@
-#include "localcloudfixture.h"
+#include "cloud_caller.h"
 
 #include <QImage>
 #include <QJsonArray>

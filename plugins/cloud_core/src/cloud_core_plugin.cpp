@@ -2,10 +2,10 @@
 
 #include "velnor/engine/method_channel.h"
 
+#include "velnor/plugins/in_process_transport.h"
 #include <velnor/cloud/app.h>
 #include <velnor/cloud/error.h>
-#include <velnor/cloud/httptransport.h>
-#include <velnor/cloud/inprocesstransport.h>
+#include <velnor/cloud/http_transport.h>
 #include <velnor/localcloud/service.h>
 
 #include <QCborMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velnor/cloud/credentialstore.h"
+#include "velnor/cloud/credential_store.h"
 #include "velnor/cloud/endpoints.h"
 #include "velnor/cloud/transport.h"
 

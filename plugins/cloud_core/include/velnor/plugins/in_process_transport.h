@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velnor/cloud/transport.h"
+#include <velnor/cloud/transport.h>
 
 #include <memory>
 

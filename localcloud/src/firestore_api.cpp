@@ -1,13 +1,13 @@
-#include "firestoreapi.h"
+#include "firestore_api.h"
 
-#include "accessrules.h"
+#include "access_rules.h"
 #include "clock.h"
-#include "documentstore.h"
-#include "jsontext.h"
+#include "document_store.h"
+#include "json_text.h"
 #include "replies.h"
 #include "timestamp.h"
-#include "tokensigner.h"
-#include "valuecodec.h"
+#include "token_signer.h"
+#include "value_codec.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
-#include "documentstore.h"
+#include "document_store.h"
 
 #include "clock.h"
 #include "database.h"
-#include "valuecodec.h"
+#include "value_codec.h"
 
 #include <QJsonDocument>
 #include <QMutexLocker>

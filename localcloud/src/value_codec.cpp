@@ -1,4 +1,4 @@
-#include "valuecodec.h"
+#include "value_codec.h"
 
 #include "timestamp.h"
 

@@ -1,4 +1,4 @@
-#include "velnor/cloud/credentialstore.h"
+#include "velnor/cloud/credential_store.h"
 
 #include <qt6keychain/keychain.h>
 

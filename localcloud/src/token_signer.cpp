@@ -1,4 +1,4 @@
-#include "tokensigner.h"
+#include "token_signer.h"
 
 #include "clock.h"
 #include "database.h"

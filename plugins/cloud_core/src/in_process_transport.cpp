@@ -1,4 +1,4 @@
-#include "velnor/cloud/inprocesstransport.h"
+#include "velnor/plugins/in_process_transport.h"
 
 #include <velnor/localcloud/service.h>
 

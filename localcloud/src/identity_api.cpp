@@ -1,8 +1,8 @@
-#include "identityapi.h"
+#include "identity_api.h"
 
 #include "accounts.h"
 #include "replies.h"
-#include "tokensigner.h"
+#include "token_signer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

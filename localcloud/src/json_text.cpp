@@ -1,4 +1,4 @@
-#include "jsontext.h"
+#include "json_text.h"
 
 namespace velnor::localcloud::detail {
 

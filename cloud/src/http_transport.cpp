@@ -1,4 +1,4 @@
-#include "velnor/cloud/httptransport.h"
+#include "velnor/cloud/http_transport.h"
 
 #include <QNetworkReply>
 #include <QNetworkRequest>

@@ -1,9 +1,9 @@
-#include "demoseeder.h"
+#include "demo_seeder.h"
 
 #include "accounts.h"
 #include "database.h"
-#include "demoartwork.h"
-#include "documentstore.h"
+#include "demo_artwork.h"
+#include "document_store.h"
 #include "timestamp.h"
 
 #include <QColor>

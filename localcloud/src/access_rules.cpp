@@ -1,4 +1,4 @@
-#include "accessrules.h"
+#include "access_rules.h"
 
 namespace velnor::localcloud::detail {
 

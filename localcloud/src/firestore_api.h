@@ -2,7 +2,7 @@
 
 #include <velnor/localcloud/service.h>
 
-#include "resourcepath.h"
+#include "resource_path.h"
 
 #include <QJsonObject>
 

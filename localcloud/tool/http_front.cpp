@@ -1,4 +1,4 @@
-#include "httpfront.h"
+#include "http_front.h"
 
 #include <velnor/localcloud/service.h>
 

@@ -1,9 +1,9 @@
-#include "importer.h"
+#include <velnor/localcloud/importer.h>
 
 #include "database.h"
-#include "documentstore.h"
-#include "resourcepath.h"
-#include "valuecodec.h"
+#include "document_store.h"
+#include "resource_path.h"
+#include "value_codec.h"
 
 #include <QDir>
 #include <QFile>

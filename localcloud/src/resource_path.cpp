@@ -1,4 +1,4 @@
-#include "resourcepath.h"
+#include "resource_path.h"
 
 #include <QStringDecoder>
 

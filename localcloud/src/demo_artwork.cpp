@@ -1,4 +1,4 @@
-#include "demoartwork.h"
+#include "demo_artwork.h"
 
 #include <QDir>
 #include <QFont>

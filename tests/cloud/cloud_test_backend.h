@@ -1,9 +1,9 @@
 #pragma once
 
 #include <velnor/cloud/app.h>
-#include <velnor/cloud/httptransport.h>
-#include <velnor/cloud/inprocesstransport.h>
+#include <velnor/cloud/http_transport.h>
 #include <velnor/localcloud/service.h>
+#include <velnor/plugins/in_process_transport.h>
 
 #include <QProcess>
 #include <QRegularExpression>
