@@ -1,7 +1,7 @@
 #include "department_card.h"
 
-#include "MainScreens/CardView.h"
-#include "RedirectedPages/PlaceholderPage.h"
+#include "MainScreens/card_view.h"
+#include "RedirectedPages/placeholder_page.h"
 
 #include "velnor/ui/navigator.h"
 

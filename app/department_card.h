@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainScreens/CatalogueCard.h"
+#include "MainScreens/catalogue_card.h"
 
 #include <QString>
 

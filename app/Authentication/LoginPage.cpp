@@ -1,9 +1,9 @@
 #include "LoginPage.h"
 
-#include "AccountScreenFrame.h"
 #include "LoginScreen.h"
 #include "RegisterPage.h"
-#include "TextLink.h"
+#include "account_screen_frame.h"
+#include "text_link.h"
 
 #include "velnor/ui/navigator.h"
 #include "velnor/ui/route.h"

@@ -1,9 +1,9 @@
 #include "LoginScreen.h"
 
-#include "AccountScreenFrame.h"
 #include "MainScreens/homepage.h"
 #include "RegisterPage.h"
-#include "TextLink.h"
+#include "account_screen_frame.h"
+#include "text_link.h"
 
 #include "velnor/toolkit/auth_client.h"
 #include "velnor/toolkit/cloud_exception.h"

@@ -1,6 +1,6 @@
 #include "RegisterPage.h"
 
-#include "AccountScreenFrame.h"
+#include "account_screen_frame.h"
 
 #include <QVBoxLayout>
 

@@ -1,9 +1,9 @@
 #include "DashboardAndProfileScreen.h"
 
-#include "DashboardScreenState.h"
-#include "MainScreens/CardView.h"
-#include "ProfileCard.h"
+#include "MainScreens/card_view.h"
 #include "RedirectedPages/SeeAllPage.h"
+#include "dashboard_screen_state.h"
+#include "profile_card.h"
 
 #include "aptitude_card.h"
 #include "department_card.h"

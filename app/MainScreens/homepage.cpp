@@ -2,9 +2,9 @@
 
 #include "Authentication/LoginPage.h"
 #include "DashboardAndProfileScreen.h"
-#include "HomeScreenState.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "Support.h"
+#include "home_screen_state.h"
 
 #include "velnor/toolkit/auth_client.h"
 #include "velnor/toolkit/binding.h"

@@ -1,4 +1,4 @@
-#include "HomeScreenState.h"
+#include "home_screen_state.h"
 #include "homepage.h"
 
 #include "velnor/toolkit/binding.h"

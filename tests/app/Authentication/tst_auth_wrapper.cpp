@@ -1,0 +1,160 @@
+#include "accounts_test_window.h"
+#include "cloud_fixture.h"
+
+#include "Authentication/AuthWrapper.h"
+#include "Authentication/LoginPage.h"
+#include "Authentication/LoginScreen.h"
+#include "MainScreens/homepage.h"
+#include "Reusable_Widget/WindowsTitleBar.h"
+#include "velnor/toolkit/window_border.h"
+#include "velnor/ui/circular_progress.h"
+
+#include <QChildEvent>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using velnor::app::AuthWrapper;
+using velnor::app::HomeScreen;
+using velnor::app::LoginPage;
+using velnor::app::LoginScreen;
+using velnor::testing::AccountsTestWindow;
+using velnor::testing::child;
+using velnor::testing::click;
+using velnor::testing::CloudFixture;
+
+namespace {
+const QString studentEmail = u"returning@example.com"_s;
+const QString studentPassword = u"Returning-Pass-1"_s;
+
+// Records the kind of every page the gate puts up, in order.
+class PageLog final : public QObject
+{
+public:
+    explicit PageLog(QWidget *gate) { gate->installEventFilter(this); }
+    QStringList pages;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            QObject *added = static_cast<QChildEvent *>(event)->child();
+            if (added->isWidgetType())
+                pages.append(QString::fromLatin1(added->metaObject()->className()));
+        }
+        return false;
+    }
+};
+} // namespace
+
+// The gate against the real sign-in state of the local service.
+class TestAuthWrapper : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void spinnerAloneUntilTheFirstEvent();
+    void nobodySignedInShowsTheLandingPage();
+    void signedInStudentGoesStraightHome_data();
+    void signedInStudentGoesStraightHome();
+    void followsTheStateBeneathPushedPages();
+};
+
+void TestAuthWrapper::spinnerAloneUntilTheFirstEvent()
+{
+    QTemporaryDir folder;
+    CloudFixture cloud(folder.path());
+    QVERIFY(cloud.start());
+    const auto services = cloud.services();
+
+    AuthWrapper gate(services);
+    // Nothing has been delivered yet: the spinner, without title bar or border.
+    QVERIFY(child<velnor::ui::CircularProgress>(gate.currentPage()));
+    QVERIFY(!child<velnor::app::WindowTitleBar>(&gate));
+    QVERIFY(!child<velnor::toolkit::WindowBorder>(&gate));
+
+    QTRY_VERIFY(qobject_cast<LoginPage *>(gate.currentPage()));
+    QTRY_VERIFY(!child<velnor::ui::CircularProgress>(&gate));
+}
+
+void TestAuthWrapper::nobodySignedInShowsTheLandingPage()
+{
+    QTemporaryDir folder;
+    CloudFixture cloud(folder.path());
+    QVERIFY(cloud.start());
+    const auto services = cloud.services();
+    AccountsTestWindow window([services] { return new AuthWrapper(services); });
+    auto *gate = qobject_cast<AuthWrapper *>(window.top());
+    QVERIFY(gate);
+    QTRY_VERIFY(qobject_cast<LoginPage *>(gate->currentPage()));
+    QVERIFY(gate->currentPage()->isVisible());
+}
+
+void TestAuthWrapper::signedInStudentGoesStraightHome_data()
+{
+    QTest::addColumn<bool>("fromLastRun");
+    QTest::newRow("signed in earlier in this run") << false;
+    QTest::newRow("restored from the last run") << true;
+}
+
+void TestAuthWrapper::signedInStudentGoesStraightHome()
+{
+    QFETCH(bool, fromLastRun);
+    QTemporaryDir folder;
+    auto cloud = std::make_unique<CloudFixture>(folder.path());
+    QVERIFY(cloud->start());
+    QVERIFY(cloud->createAccount(studentEmail, studentPassword));
+    QVERIFY(cloud->signIn(studentEmail, studentPassword));
+    if (fromLastRun) {
+        // The next run: a new engine and clients over the same folder and credential store.
+        cloud.reset();
+        cloud = std::make_unique<CloudFixture>(folder.path());
+        QVERIFY(cloud->start());
+        const bool keyringExpected = qEnvironmentVariableIsSet("VELNOR_EXPECT_KEYRING") &&
+                                     !qEnvironmentVariableIsSet("VELNOR_NO_KEYRING");
+        if (cloud->signedInEmail().isEmpty() && !keyringExpected)
+            QSKIP("No credential store here (it needs a D-Bus session with a Secret Service), so the sign-in "
+                  "cannot outlive the run; tst_auth_wrapper_restored runs this case with one.");
+    }
+    QCOMPARE(cloud->signedInEmail(), studentEmail);
+
+    const auto services = cloud->services();
+    auto *gate = new AuthWrapper(services);
+    PageLog log(gate);
+    AccountsTestWindow window([gate] { return gate; });
+    QTRY_VERIFY(qobject_cast<HomeScreen *>(gate->currentPage()));
+    // No landing page in between.
+    QCOMPARE(log.pages, QStringList{u"velnor::app::HomeScreen"_s});
+    QVERIFY(cloud->signOut());
+}
+
+void TestAuthWrapper::followsTheStateBeneathPushedPages()
+{
+    QTemporaryDir folder;
+    CloudFixture cloud(folder.path());
+    QVERIFY(cloud.start());
+    QVERIFY(cloud.createAccount(studentEmail, studentPassword));
+    const auto services = cloud.services();
+    AccountsTestWindow window([services] { return new AuthWrapper(services); });
+    auto *gate = qobject_cast<AuthWrapper *>(window.top());
+    QTRY_VERIFY(qobject_cast<LoginPage *>(gate->currentPage()));
+    QPointer<QWidget> landing = gate->currentPage();
+
+    click(child<QWidget>(landing, u"continueWithEmail"_s));
+    QVERIFY(window.settle());
+    QVERIFY(qobject_cast<LoginScreen *>(window.top()));
+
+    // A sign-in reported while the gate is covered: beneath, it switches to a home screen of its own.
+    QVERIFY(cloud.signIn(studentEmail, studentPassword));
+    QTRY_VERIFY(qobject_cast<HomeScreen *>(gate->currentPage()));
+    QTRY_VERIFY(!landing);
+    QVERIFY(qobject_cast<LoginScreen *>(window.top()));
+    QCOMPARE(window.navigator()->depth(), 2);
+
+    // And back on a sign-out.
+    QVERIFY(cloud.signOut());
+    QTRY_VERIFY(qobject_cast<LoginPage *>(gate->currentPage()));
+}
+
+QTEST_MAIN(TestAuthWrapper)
+#include "tst_auth_wrapper.moc"

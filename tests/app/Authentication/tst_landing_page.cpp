@@ -1,0 +1,227 @@
+#include "accounts_test_window.h"
+
+#include "Authentication/LoginPage.h"
+#include "Authentication/LoginScreen.h"
+#include "Authentication/RegisterPage.h"
+#include "Authentication/account_screen_frame.h"
+#include "Authentication/text_link.h"
+#include "Reusable_Widget/WindowsTitleBar.h"
+#include "velnor/ui/text_field.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using velnor::app::AccountScreenFrame;
+using velnor::app::AppServices;
+using velnor::app::LoginPage;
+using velnor::app::LoginScreen;
+using velnor::app::RegisterPage;
+using velnor::app::TextLink;
+using velnor::testing::AccountsTestWindow;
+using velnor::testing::child;
+using velnor::testing::click;
+using velnor::testing::labelWithText;
+
+namespace {
+QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+} // namespace
+
+// The landing page and the account-screen frame it shares with the other account screens.
+class TestLandingPage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void frameKeepsSevenToThreeSplit_data();
+    void frameKeepsSevenToThreeSplit();
+    void showsItsTextsExactly();
+    void controlsSlideInNewScreensAndBack_data();
+    void controlsSlideInNewScreensAndBack();
+    void reopenedSignInScreenStartsEmpty();
+    void onlyTheRegisterWordReacts();
+
+private:
+    AppServices m_services; // the landing page calls no service
+};
+
+void TestLandingPage::frameKeepsSevenToThreeSplit_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::newRow("minimum window") << QSize(900, 600);
+    QTest::newRow("wide window") << QSize(1920, 1000);
+    QTest::newRow("odd width") << QSize(1001, 700);
+}
+
+void TestLandingPage::frameKeepsSevenToThreeSplit()
+{
+    QFETCH(QSize, windowSize);
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); }, QSize(900, 600));
+    window.resize(windowSize);
+    auto *frame = child<AccountScreenFrame>(window.top());
+    QVERIFY(frame);
+    QCoreApplication::processEvents();
+
+    const QRect row = geometryIn(frame->panels(), window.window());
+    const QRect image = geometryIn(frame->imagePanel(), window.window());
+    const QRect panel = geometryIn(frame->contentPanel(), window.window());
+    const QRect bar = geometryIn(frame->titleBar(), window.window());
+
+    // Title bar on top, the row fills the rest down to the 1-pixel bottom border.
+    QCOMPARE(row.top(), bar.bottom() + 1);
+    QCOMPARE(row.bottom(), windowSize.height() - 2);
+    QVERIFY(qAbs(image.width() - row.width() * 0.7) <= 1.0);
+    QCOMPARE(image.width() + panel.width(), row.width());
+    QCOMPARE(image.left(), row.left());
+    QCOMPARE(image.height(), row.height());
+    QCOMPARE(panel.height(), row.height());
+
+    // The content sits 40 in from both sides of its panel, its column centred vertically.
+    auto *title = labelWithText(frame, u"Let\u2019s upgrade your learning experience"_s);
+    QVERIFY(title);
+    QWidget *content = frame->contentPanel()->layout()->itemAt(0)->widget();
+    const QRect inner = geometryIn(content, window.window());
+    QCOMPARE(inner.left(), panel.left() + 40);
+    QCOMPARE(inner.right(), panel.right() - 40);
+    auto *registerLink = child<TextLink>(frame, u"registerLink"_s);
+    const int above = geometryIn(title, window.window()).top() - row.top();
+    const int below = row.bottom() - geometryIn(registerLink->parentWidget(), window.window()).bottom();
+    QVERIFY2(qAbs(above - below) <= 2, qPrintable(u"above %1, below %2"_s.arg(above).arg(below)));
+}
+
+void TestLandingPage::showsItsTextsExactly()
+{
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); });
+    auto *page = window.top();
+
+    auto *title = labelWithText(page, u"Let\u2019s upgrade your learning experience"_s);
+    QVERIFY(title);
+    QCOMPARE(title->font().pixelSize(), 24);
+    QCOMPARE(title->font().weight(), QFont::Bold);
+    auto *prompt = labelWithText(page, u"Don\u2019t have an account? "_s);
+    QVERIFY(prompt);
+    QCOMPARE(prompt->palette().color(QPalette::WindowText).rgba(), 0xFF9E9E9Eu);
+    QVERIFY(labelWithText(page, u"OR"_s));
+    auto *link = child<TextLink>(page, u"registerLink"_s);
+    QCOMPARE(link->text(), u"Register"_s);
+    QCOMPARE(link->palette().color(QPalette::WindowText).rgba(), 0xFF448AFFu);
+    QCOMPARE(link->font().weight(), QFont::Bold);
+    // The pointer keeps its arrow over the link on this page.
+    QCOMPARE(link->cursor().shape(), Qt::ArrowCursor);
+
+    auto *button = child<QPushButton>(page, u"continueWithEmail"_s);
+    QCOMPARE(button->text(), u"Continue with Email"_s);
+    QVERIFY(button->height() >= 50);
+    QCOMPARE(button->width(), title->parentWidget()->width());
+}
+
+void TestLandingPage::controlsSlideInNewScreensAndBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("opensSignIn");
+    QTest::addColumn<int>("fromSide"); // +1 from the right, -1 from the left
+    QTest::newRow("Continue with Email") << u"continueWithEmail"_s << true << 1;
+    QTest::newRow("Register") << u"registerLink"_s << false << -1;
+}
+
+void TestLandingPage::controlsSlideInNewScreensAndBack()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, opensSignIn);
+    QFETCH(int, fromSide);
+
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); });
+    QWidget *landing = window.top();
+    const QImage before = landing->grab().toImage();
+
+    click(child<QWidget>(landing, control));
+    QVERIFY(window.navigator()->isTransitioning());
+    QWidget *opened = window.top();
+    QVERIFY(opened != landing);
+    QVERIFY(opensSignIn ? bool(qobject_cast<LoginScreen *>(opened))
+                        : bool(qobject_cast<RegisterPage *>(opened)));
+    QTest::qWait(120);
+    // Part way in: only the new page moves, arriving from its side; the landing page stays put.
+    QVERIFY2(opened->x() * fromSide > 0, qPrintable(QString::number(opened->x())));
+    QVERIFY(qAbs(opened->x()) < window.window()->width());
+    QCOMPARE(landing->pos(), QPoint(0, 0));
+    QVERIFY(landing->isVisible());
+
+    QVERIFY(window.settle());
+    QCOMPARE(window.navigator()->depth(), 2);
+    QCOMPARE(opened->pos(), QPoint(0, 0));
+
+    QPointer<QWidget> leaving(opened);
+    QElapsedTimer clock;
+    clock.start();
+    window.navigator()->pop();
+    QTest::qWait(120);
+    QVERIFY(leaving);
+    QVERIFY2(leaving->x() * fromSide > 0, qPrintable(QString::number(leaving->x())));
+    QVERIFY(window.settle());
+    QVERIFY(clock.elapsed() >= 250);
+    QTRY_VERIFY(!leaving);
+    QCOMPARE(window.navigator()->depth(), 1);
+    QCOMPARE(window.top(), landing);
+    QVERIFY(landing->isVisible());
+    QCOMPARE(landing->grab().toImage(), before);
+}
+
+void TestLandingPage::reopenedSignInScreenStartsEmpty()
+{
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); });
+    QWidget *landing = window.top();
+
+    click(child<QWidget>(landing, u"continueWithEmail"_s));
+    QVERIFY(window.settle());
+    QPointer<QWidget> first(window.top());
+    child<velnor::ui::TextField>(first, u"email"_s)->setText(u"someone@example.com"_s);
+    child<velnor::ui::TextField>(first, u"password"_s)->setText(u"secret"_s);
+    window.navigator()->pop();
+    QVERIFY(window.settle());
+    QTRY_VERIFY(!first);
+
+    click(child<QWidget>(landing, u"continueWithEmail"_s));
+    QVERIFY(window.settle());
+    QWidget *second = window.top();
+    QVERIFY(qobject_cast<LoginScreen *>(second));
+    QCOMPARE(child<velnor::ui::TextField>(second, u"email"_s)->text(), QString());
+    QCOMPARE(child<velnor::ui::TextField>(second, u"password"_s)->text(), QString());
+}
+
+void TestLandingPage::onlyTheRegisterWordReacts()
+{
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); });
+    QWidget *landing = window.top();
+    auto *prompt = labelWithText(landing, u"Don\u2019t have an account? "_s);
+    auto *link = child<TextLink>(landing, u"registerLink"_s);
+
+    click(prompt);
+    QTest::mouseClick(link->parentWidget(), Qt::LeftButton, {},
+                      QPoint(1, link->parentWidget()->height() / 2));
+    // A press that leaves the word before the release is no click either.
+    QTest::mousePress(link, Qt::LeftButton, {}, link->rect().center());
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 20, link->height() / 2));
+    QTest::qWait(50);
+    QCOMPARE(window.navigator()->depth(), 1);
+
+    click(link);
+    QVERIFY(window.settle());
+    QCOMPARE(window.navigator()->depth(), 2);
+    QVERIFY(qobject_cast<RegisterPage *>(window.top()));
+}
+
+QTEST_MAIN(TestLandingPage)
+#include "tst_landing_page.moc"

@@ -1,0 +1,287 @@
+#include "Authentication/LoginPage.h"
+#include "MainScreens/DashboardAndProfileScreen.h"
+#include "MainScreens/Support.h"
+#include "MainScreens/homepage.h"
+#include "cloud_fixture.h"
+#include "console_capture.h"
+
+#include "velnor/ui/alert_dialog.h"
+#include "velnor/ui/busy_overlay.h"
+#include "velnor/ui/navigator.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace velnor::app;
+using velnor::testing::CloudFixture;
+using velnor::ui::AlertDialog;
+using velnor::ui::Navigator;
+using velnor::ui::Route;
+
+Q_DECLARE_METATYPE(std::function<void(AlertDialog *)>)
+
+namespace {
+
+QColor entryColor(QWidget *entry)
+{
+    // The entry paints its box in this colour; grab the centre of its left inner padding.
+    const QImage image = entry->grab().toImage();
+    return image.pixelColor(4, image.height() / 2);
+}
+
+} // namespace
+
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void firstBuildShowsDashboardAndLoadingSlides();
+    void switchingPanesCreatesThemAfresh();
+    void leavingTheDashboardWhileItLoadsDropsItsResults();
+    void tappingTheSelectedEntryChangesNothing_data();
+    void tappingTheSelectedEntryChangesNothing();
+    void signOutDialogAsksWithItsOptions();
+    void signOutDialogAnswers_data();
+    void signOutDialogAnswers();
+    void failedSignOutOnlyPrintsItsLine();
+
+private:
+    HomeScreen *home() const { return qobject_cast<HomeScreen *>(m_navigator->topPage()); }
+    QWidget *entry(const QString &name) const { return home()->findChild<QWidget *>(name); }
+    void tap(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(5, 5)); }
+    AlertDialog *openSignOutDialog();
+
+    CloudFixture m_cloud;
+    Navigator *m_navigator = nullptr;
+};
+
+void TestHomeScreen::initTestCase()
+{
+    QJsonObject documents;
+    documents.insert(u"notes/cse"_s, QJsonObject{{u"department"_s, u"Computer Science"_s}});
+    QVERIFY(m_cloud.importDocuments(documents));
+    QVERIFY(m_cloud.start(CloudFixture::Project::Fresh));
+}
+
+void TestHomeScreen::init()
+{
+    QVERIFY(m_cloud.signInStudent(u"student@example.com"_s));
+    m_navigator = new Navigator;
+    m_navigator->resize(1280, 720);
+    const AppServices services = m_cloud.services();
+    m_navigator->push(Route::page([services] { return new HomeScreen(services); }));
+    m_navigator->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_navigator));
+    QTRY_VERIFY(!m_navigator->isTransitioning());
+    QVERIFY(home());
+}
+
+void TestHomeScreen::cleanup()
+{
+    delete m_navigator;
+    m_navigator = nullptr;
+}
+
+void TestHomeScreen::firstBuildShowsDashboardAndLoadingSlides()
+{
+    // As built, before the slide read has had a chance to end.
+    HomeScreen fresh(m_cloud.services());
+    fresh.resize(1000, 700);
+    QCOMPARE(fresh.selectedIndex(), 0);
+    QVERIFY(qobject_cast<DashboardScreen *>(fresh.currentPane()));
+    auto *slideArea = fresh.findChild<QWidget *>(u"slideArea"_s);
+    QVERIFY(slideArea);
+    QVERIFY(slideArea->findChild<QWidget *>(u"slideLoading"_s));
+    for (const QString &other : {u"slideError"_s, u"slideCarousel"_s, u"slideEmpty"_s})
+        QVERIFY(!slideArea->findChild<QWidget *>(other));
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QCOMPARE(entryColor(fresh.findChild<QWidget *>(u"menuDashboard"_s)), QColor::fromRgba(0xFF2196F3));
+    QCOMPARE(entryColor(fresh.findChild<QWidget *>(u"menuSupport"_s)), QColor(Qt::black));
+    // The store holds no slides: the animation gives way to the text once the read is done.
+    QTRY_VERIFY(slideArea->findChild<QWidget *>(u"slideEmpty"_s));
+    QVERIFY(!slideArea->findChild<QWidget *>(u"slideLoading"_s));
+}
+
+void TestHomeScreen::switchingPanesCreatesThemAfresh()
+{
+    auto *firstDashboard = qobject_cast<DashboardScreen *>(home()->currentPane());
+    QVERIFY(firstDashboard);
+    QTRY_VERIFY(!firstDashboard->isLoading());
+    QCOMPARE(firstDashboard->departmentCards()->size(), 1);
+    QPointer<QWidget> left(firstDashboard);
+
+    tap(entry(u"menuSupport"_s));
+    QCOMPARE(home()->selectedIndex(), 1);
+    QVERIFY(qobject_cast<SupportPage *>(home()->currentPane()));
+    QVERIFY(!left); // the dashboard left is gone with its state
+    QCOMPARE(entryColor(entry(u"menuSupport"_s)), QColor::fromRgba(0xFF2196F3));
+    QCOMPARE(entryColor(entry(u"menuDashboard"_s)), QColor(Qt::black));
+    QPointer<QWidget> support(home()->currentPane());
+
+    tap(entry(u"menuDashboard"_s));
+    QVERIFY(!support);
+    auto *secondDashboard = qobject_cast<DashboardScreen *>(home()->currentPane());
+    QVERIFY(secondDashboard);
+    // A new state: loading again under its overlay, and its loads run again.
+    QVERIFY(secondDashboard->isLoading());
+    QVERIFY(secondDashboard->busyOverlay()->isVisible());
+    QCOMPARE(secondDashboard->departmentCards()->size(), 0);
+    QTRY_VERIFY(!secondDashboard->isLoading());
+    QCOMPARE(secondDashboard->departmentCards()->size(), 1);
+}
+
+void TestHomeScreen::leavingTheDashboardWhileItLoadsDropsItsResults()
+{
+    HomeScreen fresh(m_cloud.services());
+    fresh.resize(1000, 700);
+    fresh.show(); // laid out at once; the reads answer only once events run
+    QPointer<DashboardScreen> dashboard(qobject_cast<DashboardScreen *>(fresh.currentPane()));
+    QVERIFY(dashboard);
+    QVERIFY(dashboard->isLoading());
+    ConsoleCapture console;
+    tap(fresh.findChild<QWidget *>(u"menuSupport"_s));
+    QVERIFY(!dashboard);
+    QVERIFY(qobject_cast<SupportPage *>(fresh.currentPane()));
+    // The reads still answer; their results find no dashboard and touch nothing.
+    QTest::qWait(500);
+    QVERIFY(qobject_cast<SupportPage *>(fresh.currentPane()));
+    QCOMPARE(console.lines(), QStringList());
+}
+
+void TestHomeScreen::tappingTheSelectedEntryChangesNothing_data()
+{
+    QTest::addColumn<QString>("entryName");
+    QTest::addColumn<int>("index");
+    QTest::newRow("Dashboard") << u"menuDashboard"_s << 0;
+    QTest::newRow("Support") << u"menuSupport"_s << 1;
+}
+
+void TestHomeScreen::tappingTheSelectedEntryChangesNothing()
+{
+    QFETCH(QString, entryName);
+    QFETCH(int, index);
+    tap(entry(entryName));
+    QCOMPARE(home()->selectedIndex(), index);
+    QPointer<QWidget> pane(home()->currentPane());
+    auto *dashboard = qobject_cast<DashboardScreen *>(pane.data());
+    if (dashboard)
+        QTRY_VERIFY(!dashboard->isLoading());
+
+    tap(entry(entryName));
+    QCOMPARE(home()->selectedIndex(), index);
+    QCOMPARE(home()->currentPane(), pane.data());
+    if (dashboard) {
+        // The same state: no second round of loads, no overlay.
+        QVERIFY(!dashboard->isLoading());
+        QVERIFY(!dashboard->busyOverlay()->isVisible());
+    }
+    QCOMPARE(entryColor(entry(entryName)), QColor::fromRgba(0xFF2196F3));
+}
+
+AlertDialog *TestHomeScreen::openSignOutDialog()
+{
+    tap(home()->findChild<QWidget *>(u"signOutButton"_s));
+    return m_navigator->findChild<AlertDialog *>();
+}
+
+void TestHomeScreen::signOutDialogAsksWithItsOptions()
+{
+    AlertDialog *dialog = openSignOutDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->kind(), AlertDialog::Kind::Confirm);
+    QVERIFY(dialog->isDismissible());
+    QCOMPARE(dialog->panelGeometry().width(), 300);
+    QStringList texts;
+    for (auto *label : dialog->findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY(texts.contains(u"Are You Sure?"_s));
+    QVERIFY(texts.contains(u"Do you want to logout?"_s));
+    QCOMPARE(dialog->cancelButton()->text(), u"No"_s);
+    QCOMPARE(dialog->confirmButton()->text(), u"Yes"_s);
+    // "No" on the left, "Yes" on the right, half the row each.
+    QVERIFY(dialog->cancelButton()->x() < dialog->confirmButton()->x());
+    QVERIFY(qAbs(dialog->cancelButton()->width() - dialog->confirmButton()->width()) <= 1);
+    const QImage yes = dialog->confirmButton()->grab().toImage();
+    QCOMPARE(yes.pixelColor(yes.width() / 2, 3), QColor::fromRgba(0xFFF44336));
+    dialog->dismiss();
+}
+
+void TestHomeScreen::signOutDialogAnswers_data()
+{
+    QTest::addColumn<std::function<void(AlertDialog *)>>("answer");
+    QTest::addColumn<bool>("signsOut");
+
+    QTest::newRow("No") << std::function<void(AlertDialog *)>([](AlertDialog *dialog) {
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    }) << false;
+    QTest::newRow("click on the barrier") << std::function<void(AlertDialog *)>([](AlertDialog *dialog) {
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(3, 3));
+    }) << false;
+    QTest::newRow("Yes") << std::function<void(AlertDialog *)>([](AlertDialog *dialog) {
+        QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    }) << true;
+    QTest::newRow("Enter") << std::function<void(AlertDialog *)>([](AlertDialog *dialog) {
+        QTest::keyClick(dialog, Qt::Key_Return);
+    }) << true;
+}
+
+void TestHomeScreen::signOutDialogAnswers()
+{
+    QFETCH(std::function<void(AlertDialog *)>, answer);
+    QFETCH(bool, signsOut);
+
+    QPointer<HomeScreen> shown(home());
+    QPointer<AlertDialog> dialog(openSignOutDialog());
+    QVERIFY(dialog);
+    ConsoleCapture console;
+    answer(dialog);
+    QTRY_VERIFY(!dialog); // closed before anything else happens
+
+    if (signsOut) {
+        QTRY_VERIFY(qobject_cast<LoginPage *>(m_navigator->topPage()));
+        QCOMPARE(m_navigator->depth(), 1);
+        QTRY_VERIFY(!shown);
+        QVERIFY(!m_cloud.isSignedIn());
+    } else {
+        QTest::qWait(100);
+        QCOMPARE(m_navigator->topPage(), shown.data());
+        QVERIFY(m_cloud.isSignedIn());
+    }
+    QCOMPARE(console.lines(), QStringList());
+}
+
+void TestHomeScreen::failedSignOutOnlyPrintsItsLine()
+{
+    // A home screen outside any navigator: signing out works, putting the landing page in its place
+    // cannot.
+    HomeScreen standalone(m_cloud.services());
+    standalone.resize(1000, 700);
+    standalone.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&standalone));
+    auto *dashboard = qobject_cast<DashboardScreen *>(standalone.currentPane());
+    QVERIFY(dashboard);
+    QTRY_VERIFY(!dashboard->isLoading());
+    tap(standalone.findChild<QWidget *>(u"signOutButton"_s));
+    QPointer<AlertDialog> dialog(standalone.findChild<AlertDialog *>());
+    QVERIFY(dialog);
+    ConsoleCapture console;
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    QTRY_VERIFY(!dialog);
+    QTRY_COMPARE(console.lines().size(), 1);
+    QCOMPARE(console.lines().constFirst(),
+             u"Error signing out: the home screen is not on a page of the navigator"_s);
+    QVERIFY(!m_cloud.isSignedIn());
+    QVERIFY(standalone.isVisible());
+    QVERIFY(!standalone.findChild<LoginPage *>());
+}
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_home_screen.moc"

@@ -1,0 +1,225 @@
+#include "MainScreens/card_view.h"
+#include "RedirectedPages/SeeAllPage.h"
+#include "RedirectedPages/placeholder_page.h"
+#include "aptitude_card.h"
+#include "department_card.h"
+
+#include "velnor/ui/image_loader.h"
+#include "velnor/ui/lazy_grid.h"
+#include "velnor/ui/navigator.h"
+#include "velnor/ui/search_field.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+using namespace velnor::app;
+using velnor::ui::Navigator;
+using velnor::ui::Route;
+
+namespace {
+
+// A card of a kind the grid does not know: never shown, whatever the search text.
+class ForeignCard final : public CatalogueCard
+{
+public:
+    QWidget *build(const AppServices &) const override { return new QWidget; }
+};
+
+SharedCardList sampleCards()
+{
+    auto cards = std::make_shared<CardList>();
+    cards->append(std::make_shared<DepartmentCard>(QString(), u"Computer Science"_s));
+    cards->append(std::make_shared<DepartmentCard>(QString(), u"Mechanical Engineering"_s));
+    cards->append(std::make_shared<ForeignCard>());
+    cards->append(std::make_shared<DepartmentCard>(QString(), u"Unknown Department"_s));
+    cards->append(std::make_shared<DepartmentCard>(QString(), u"civil works"_s));
+    cards->append(std::make_shared<AptitudeCard>(QString(), u"Quantitative Aptitude"_s));
+    cards->append(std::make_shared<AptitudeCard>(QString(), u"Logical Reasoning"_s));
+    cards->append(std::make_shared<AptitudeCard>(QString(), u"Unknown Course"_s));
+    return cards;
+}
+
+QString nameOf(const CardRef &card)
+{
+    if (auto *department = dynamic_cast<const DepartmentCard *>(card.get()))
+        return department->deptName();
+    if (auto *course = dynamic_cast<const AptitudeCard *>(card.get()))
+        return course->courseName();
+    return u"<foreign>"_s;
+}
+
+} // namespace
+
+class TestSeeAll : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void filtersByNameAsTyped_data();
+    void filtersByNameAsTyped();
+    void gridShowsTheVeryCardsInListOrder();
+    void emptyListShowsAnEmptyGrid();
+    void cardOpensItsPageAndTheSearchSurvivesTheReturn();
+    void backArrowPopsThePage();
+
+private:
+    SeeAllPage *openPage(SharedCardList cards);
+    QStringList shownNames(const SeeAllPage *page) const;
+
+    velnor::ui::ImageLoader *m_images = nullptr;
+    Navigator *m_navigator = nullptr;
+};
+
+void TestSeeAll::init()
+{
+    m_images = new velnor::ui::ImageLoader;
+    m_navigator = new Navigator;
+    m_navigator->resize(1280, 720);
+    m_navigator->push(Route::page([] { return new QWidget; }));
+    m_navigator->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_navigator));
+}
+
+void TestSeeAll::cleanup()
+{
+    delete m_navigator;
+    delete m_images;
+}
+
+SeeAllPage *TestSeeAll::openPage(SharedCardList cards)
+{
+    // No database client at all: the page must do with the list it was given.
+    AppServices services;
+    services.images = m_images;
+    m_navigator->push(Route::page([services, cards] { return new SeeAllPage(services, cards); }));
+    if (!QTest::qWaitFor([this] { return !m_navigator->isTransitioning(); }))
+        return nullptr;
+    return qobject_cast<SeeAllPage *>(m_navigator->topPage());
+}
+
+QStringList TestSeeAll::shownNames(const SeeAllPage *page) const
+{
+    QStringList names;
+    for (int index : page->shownIndexes())
+        names << nameOf(page->cards()->at(index));
+    return names;
+}
+
+void TestSeeAll::filtersByNameAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList all{u"Computer Science"_s, u"Mechanical Engineering"_s, u"Unknown Department"_s,
+                          u"civil works"_s,      u"Quantitative Aptitude"_s,  u"Logical Reasoning"_s,
+                          u"Unknown Course"_s};
+    QTest::newRow("nothing typed keeps every known card") << QString() << all;
+    QTest::newRow("capitals find lower case") << u"CIVIL"_s << QStringList{u"civil works"_s};
+    QTest::newRow("mixed case on both sides") << u"sCiEnCe"_s << QStringList{u"Computer Science"_s};
+    QTest::newRow("a trailing blank takes part")
+        << u"al "_s << QStringList{u"Mechanical Engineering"_s, u"Logical Reasoning"_s};
+    QTest::newRow("a leading blank takes part") << u" works"_s << QStringList{u"civil works"_s};
+    QTest::newRow("blanks only match names holding them") << u"  "_s << QStringList{};
+    QTest::newRow("no match leaves the grid empty") << u"xyz"_s << QStringList{};
+    QTest::newRow("the default names are found")
+        << u"unknown"_s << QStringList{u"Unknown Department"_s, u"Unknown Course"_s};
+    QTest::newRow("departments and courses alike")
+        << u"t"_s << QStringList{u"Computer Science"_s, u"Unknown Department"_s, u"Quantitative Aptitude"_s};
+}
+
+void TestSeeAll::filtersByNameAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, expected);
+
+    SeeAllPage *page = openPage(sampleCards());
+    QVERIFY(page);
+    auto *editor = qobject_cast<QLineEdit *>(page->searchField()->editor());
+    QVERIFY(editor);
+    editor->setFocus();
+    QTest::keyClicks(editor, typed);
+
+    QCOMPARE(page->searchQuery(), typed);
+    QCOMPARE(shownNames(page), expected);
+    QCOMPARE(page->grid()->count(), expected.size());
+    // The cells in view show the kept names, in list order, with nothing to wait for.
+    for (int i = 0; i < expected.size(); ++i) {
+        QWidget *cell = page->grid()->cellWidget(i);
+        QVERIFY2(cell, qPrintable(u"cell %1 is not built"_s.arg(i)));
+        auto *view = qobject_cast<CardView *>(cell);
+        QVERIFY(view);
+        QCOMPARE(view->nameLabel()->text(), expected.at(i));
+    }
+}
+
+void TestSeeAll::gridShowsTheVeryCardsInListOrder()
+{
+    const SharedCardList cards = sampleCards();
+    SeeAllPage *page = openPage(cards);
+    QVERIFY(page);
+    QCOMPARE(page->cards().get(), cards.get());
+
+    // Seven columns of cells 0.9 as wide as high, 8 apart.
+    velnor::ui::LazyGrid *grid = page->grid();
+    const QRect first = grid->cellRect(0);
+    const QRect second = grid->cellRect(1);
+    const QRect eighth = grid->cellRect(7);
+    QVERIFY(first.width() > 0);
+    QCOMPARE(qreal(first.width()) / first.height(), 0.9);
+    QCOMPARE(second.left() - first.right() - 1, 8);
+    QCOMPARE(eighth.left(), first.left());
+    QCOMPARE(eighth.top() - first.bottom() - 1, 8);
+    QVERIFY(qAbs(grid->cellRect(6).right() - (grid->viewport()->width() - 1)) <= 1);
+}
+
+void TestSeeAll::emptyListShowsAnEmptyGrid()
+{
+    SeeAllPage *page = openPage(std::make_shared<const CardList>());
+    QVERIFY(page);
+    QCOMPARE(page->grid()->count(), 0);
+    QVERIFY(page->searchField()->isVisible());
+    QVERIFY(page->findChild<QToolButton *>(u"backArrow"_s)->isVisible());
+    QTest::keyClicks(page->searchField()->editor(), u"a"_s);
+    QCOMPARE(page->grid()->count(), 0);
+}
+
+void TestSeeAll::cardOpensItsPageAndTheSearchSurvivesTheReturn()
+{
+    SeeAllPage *page = openPage(sampleCards());
+    QVERIFY(page);
+    QTest::keyClicks(page->searchField()->editor(), u"course"_s);
+    QCOMPARE(shownNames(page), QStringList{u"Unknown Course"_s});
+
+    auto *view = qobject_cast<CardView *>(page->grid()->cellWidget(0));
+    QVERIFY(view);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(!m_navigator->isTransitioning());
+    auto *opened = qobject_cast<PlaceholderPage *>(m_navigator->topPage());
+    QVERIFY(opened);
+    QCOMPARE(opened->title(), u"Unknown Course"_s);
+
+    m_navigator->pop();
+    QTRY_COMPARE(m_navigator->topPage(), page);
+    QTRY_VERIFY(!m_navigator->isTransitioning());
+    QCOMPARE(page->searchField()->text(), u"course"_s);
+    QCOMPARE(shownNames(page), QStringList{u"Unknown Course"_s});
+}
+
+void TestSeeAll::backArrowPopsThePage()
+{
+    SeeAllPage *page = openPage(sampleCards());
+    QVERIFY(page);
+    QCOMPARE(m_navigator->depth(), 2);
+    auto *back = page->findChild<QToolButton *>(u"backArrow"_s);
+    QVERIFY(back);
+    QTest::mouseClick(back, Qt::LeftButton);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+}
+
+QTEST_MAIN(TestSeeAll)
+#include "tst_see_all.moc"

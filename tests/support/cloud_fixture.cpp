@@ -1,0 +1,167 @@
+#include "cloud_fixture.h"
+
+#include "cloud_options.h"
+#include "velnor/localcloud/importer.h"
+
+#include "velnor/localcloud/service.h"
+#include "velnor/plugins/authentication.h"
+#include "velnor/plugins/cloud_core.h"
+#include "velnor/plugins/document_db.h"
+#include "velnor/toolkit/cloud_app.h"
+#include "velnor/toolkit/cloud_exception.h"
+
+#include <QJsonDocument>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QUuid>
+
+#include <qcorotask.h>
+
+#include <stdexcept>
+
+namespace velnor::testing {
+
+namespace {
+
+// Runs a task to its end in a local event loop and gives its failure, if any. (QCoro::waitFor never
+// returns when the task throws.)
+template <typename Task>
+std::exception_ptr finish(Task task)
+{
+    auto done = std::make_shared<bool>(false);
+    auto error = std::make_shared<std::exception_ptr>();
+    [](Task t, std::shared_ptr<bool> done, std::shared_ptr<std::exception_ptr> error) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            *error = std::current_exception();
+        }
+        *done = true;
+    }(std::move(task), done, error);
+    if (!QTest::qWaitFor([done] { return *done; }, 60000))
+        return std::make_exception_ptr(std::runtime_error("the cloud call did not finish"));
+    return *error;
+}
+
+} // namespace
+
+CloudFixture::CloudFixture() : m_ownFolder(std::make_unique<TemporaryDataFolder>())
+{}
+
+CloudFixture::CloudFixture(const QString &dataFolder) : m_previousFolder(qgetenv("VELNOR_DATA_DIR"))
+{
+    qputenv("VELNOR_DATA_DIR", dataFolder.toUtf8());
+}
+
+CloudFixture::~CloudFixture()
+{
+    m_auth.reset();
+    m_db.reset();
+    m_engine.reset();
+    if (!m_ownFolder)
+        qputenv("VELNOR_DATA_DIR", m_previousFolder);
+}
+
+bool CloudFixture::importDocuments(QJsonObject documents)
+{
+    documents.insert(QStringLiteral("fixture/marker"), QJsonObject{});
+    QTemporaryFile file;
+    if (!file.open())
+        return false;
+    file.write(QJsonDocument(documents).toJson());
+    file.flush();
+    QString error;
+    const int written =
+        localcloud::Importer::importFile(localcloud::Service::defaultDataDir(), file.fileName(), &error);
+    if (written < 0)
+        qWarning("import failed: %s", qPrintable(error));
+    return written >= 0;
+}
+
+bool CloudFixture::start(Project project)
+{
+    m_engine = std::make_unique<TestEngine>(std::initializer_list<TestEngine::Registration>{
+        {"CloudCorePlugin", &CloudCorePluginRegisterWithRegistrar},
+        {"AuthenticationPlugin", &AuthenticationPluginRegisterWithRegistrar},
+        {"DocumentDbPlugin", &DocumentDbPluginRegisterWithRegistrar}});
+    const auto &values = app::cloudProjectOptions();
+    toolkit::CloudOptions options{values[0].second, values[1].second, values[2].second, values[3].second,
+                                  values[4].second, values[5].second, values[6].second, values[7].second};
+    if (project == Project::Fresh)
+        options.projectId =
+            QStringLiteral("demo-test-") + QUuid::createUuid().toString(QUuid::Id128).left(10);
+    m_auth = std::make_unique<toolkit::AuthClient>(m_engine->appMessenger());
+    m_db = std::make_unique<toolkit::DocumentDb>(m_engine->appMessenger());
+    toolkit::CloudApp cloud(m_engine->appMessenger());
+    return report(finish(cloud.initializeDefault(options)));
+}
+
+app::AppServices CloudFixture::services()
+{
+    app::AppServices services;
+    services.auth = m_auth.get();
+    services.db = m_db.get();
+    services.images = &m_images;
+    return services;
+}
+
+bool CloudFixture::createAccount(const QString &email, const QString &password)
+{
+    m_accounts.insert(email);
+    return report(finish(m_auth->createUserWithEmailAndPassword(email, password))) && signOut();
+}
+
+bool CloudFixture::signIn(const QString &email, const QString &password)
+{
+    return report(finish(m_auth->signInWithEmailAndPassword(email, password)));
+}
+
+bool CloudFixture::signInStudent(const QString &email)
+{
+    if (m_accounts.contains(email))
+        return signIn(email, Password);
+    m_accounts.insert(email);
+    return report(finish(m_auth->createUserWithEmailAndPassword(email, Password)));
+}
+
+bool CloudFixture::signOut()
+{
+    return report(finish(m_auth->signOut()));
+}
+
+QString CloudFixture::signedInEmail()
+{
+    std::optional<toolkit::AuthUser> user;
+    auto task = m_auth->currentUser();
+    const std::exception_ptr error =
+        finish([](decltype(task) t, std::optional<toolkit::AuthUser> *out) -> QCoro::Task<> {
+            *out = co_await std::move(t);
+        }(std::move(task), &user));
+    return !error && user ? user->email.value_or(QString()) : QString();
+}
+
+std::optional<std::pair<QString, QString>> CloudFixture::signInFailure(const QString &email,
+                                                                       const QString &password)
+{
+    try {
+        if (const auto error = finish(m_auth->signInWithEmailAndPassword(email, password)))
+            std::rethrow_exception(error);
+    } catch (const toolkit::CloudException &error) {
+        return std::pair{error.code(), error.message()};
+    }
+    return std::nullopt;
+}
+
+bool CloudFixture::report(const std::exception_ptr &error)
+{
+    if (!error)
+        return true;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &failure) {
+        qWarning("cloud call failed: %s", failure.what());
+    }
+    return false;
+}
+
+} // namespace velnor::testing
