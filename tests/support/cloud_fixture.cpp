@@ -1,8 +1,9 @@
 #include "cloud_fixture.h"
 
+#include "await_sync.h"
 #include "cloud_options.h"
-#include "velnor/localcloud/importer.h"
 
+#include "velnor/localcloud/importer.h"
 #include "velnor/localcloud/service.h"
 #include "velnor/plugins/authentication.h"
 #include "velnor/plugins/cloud_core.h"
@@ -12,35 +13,22 @@
 
 #include <QJsonDocument>
 #include <QTemporaryFile>
-#include <QTest>
 #include <QUuid>
-
-#include <qcorotask.h>
-
-#include <stdexcept>
 
 namespace velnor::testing {
 
 namespace {
 
-// Runs a task to its end in a local event loop and gives its failure, if any. (QCoro::waitFor never
-// returns when the task throws.)
-template <typename Task>
-std::exception_ptr finish(Task task)
+// Runs a task to its end and gives its failure, if any.
+template <typename T>
+std::exception_ptr finish(QCoro::Task<T> task)
 {
-    auto done = std::make_shared<bool>(false);
-    auto error = std::make_shared<std::exception_ptr>();
-    [](Task t, std::shared_ptr<bool> done, std::shared_ptr<std::exception_ptr> error) -> QCoro::Task<> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-            *error = std::current_exception();
-        }
-        *done = true;
-    }(std::move(task), done, error);
-    if (!QTest::qWaitFor([done] { return *done; }, 60000))
-        return std::make_exception_ptr(std::runtime_error("the cloud call did not finish"));
-    return *error;
+    try {
+        awaitSync(std::move(task));
+    } catch (...) {
+        return std::current_exception();
+    }
+    return {};
 }
 
 } // namespace
@@ -131,13 +119,12 @@ bool CloudFixture::signOut()
 
 QString CloudFixture::signedInEmail()
 {
-    std::optional<toolkit::AuthUser> user;
-    auto task = m_auth->currentUser();
-    const std::exception_ptr error =
-        finish([](decltype(task) t, std::optional<toolkit::AuthUser> *out) -> QCoro::Task<> {
-            *out = co_await std::move(t);
-        }(std::move(task), &user));
-    return !error && user ? user->email.value_or(QString()) : QString();
+    try {
+        const std::optional<toolkit::AuthUser> user = awaitSync(m_auth->currentUser());
+        return user ? user->email.value_or(QString()) : QString();
+    } catch (const std::exception &) {
+        return {};
+    }
 }
 
 std::optional<std::pair<QString, QString>> CloudFixture::signInFailure(const QString &email,

@@ -1,4 +1,4 @@
-#include "../cloud/await_sync.h"
+#include "await_sync.h"
 
 #include "test_engine.h"
 
