@@ -1,7 +1,6 @@
 #include "AuthWrapper.h"
 
-#include "LoginPage.h"
-#include "MainScreens/homepage.h"
+#include "routes.h"
 
 #include "velnor/toolkit/auth_client.h"
 #include "velnor/ui/circular_progress.h"
@@ -41,9 +40,9 @@ void AuthWrapper::showForUser(bool signedIn)
         return;
     m_showing = wanted;
     if (signedIn)
-        show(new HomeScreen(m_services));
+        show(routes::homeScreen(m_services)());
     else
-        show(new LoginPage(m_services));
+        show(routes::loginPage(m_services)());
 }
 
 void AuthWrapper::show(QWidget *page)

@@ -1,8 +1,8 @@
 #include "LoginPage.h"
 
-#include "LoginScreen.h"
-#include "RegisterPage.h"
 #include "account_screen_frame.h"
+#include "register_line.h"
+#include "routes.h"
 #include "text_link.h"
 
 #include "velnor/ui/navigator.h"
@@ -21,7 +21,6 @@ namespace velnor::app {
 namespace {
 const QColor blueAccent = QColor::fromRgba(0xFF448AFF);
 const QColor dividerGrey = QColor::fromRgba(0xFFE0E0E0);
-const QColor promptGrey = QColor::fromRgba(0xFF9E9E9E);
 constexpr std::chrono::milliseconds slideDuration{300};
 
 // A button whose label wraps onto more lines when the panel is too narrow for one.
@@ -97,13 +96,13 @@ private:
 std::unique_ptr<ui::Route> LoginPageState::createMobileNoPageRoute() const
 {
     const AppServices services = m_services;
-    return ui::Route::slide([services] { return new LoginScreen(services); }, QPointF(1, 0), slideDuration);
+    return ui::Route::slide(routes::loginScreen(services), QPointF(1, 0), slideDuration);
 }
 
 std::unique_ptr<ui::Route> LoginPageState::createRegisterPageRoute() const
 {
     const AppServices services = m_services;
-    return ui::Route::slide([services] { return new RegisterPage(services); }, QPointF(-1, 0), slideDuration);
+    return ui::Route::slide(routes::registerPage(services), QPointF(-1, 0), slideDuration);
 }
 
 void LoginPageState::push(std::unique_ptr<ui::Route> route) const
@@ -157,22 +156,9 @@ QWidget *LoginPageState::buildDivider() const
 
 QWidget *LoginPageState::buildRegisterLine()
 {
-    auto *line = new QWidget;
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto *prompt = makeTextLabel(u"Don\u2019t have an account? "_s, 16, false, promptGrey);
-    // In a narrow panel the prompt wraps rather than pushing "Register" out of sight.
-    prompt->setWordWrap(true);
-    prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *link = new TextLink(u"Register"_s);
-    link->setObjectName(u"registerLink"_s);
-    styleText(link, 16, true, blueAccent);
-    QObject::connect(link, &TextLink::clicked, m_page, [this] { push(createRegisterPageRoute()); });
-    row->addStretch(1);
-    row->addWidget(prompt, 0, Qt::AlignVCenter);
-    row->addWidget(link, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    auto *line = new RegisterLine({u"Don\u2019t have an account? "_s, 16, blueAccent, Qt::ArrowCursor});
+    QObject::connect(line, &RegisterLine::registerClicked, m_page,
+                     [this] { push(createRegisterPageRoute()); });
     return line;
 }
 

@@ -1,8 +1,8 @@
 #include "LoginScreen.h"
 
-#include "MainScreens/homepage.h"
-#include "RegisterPage.h"
 #include "account_screen_frame.h"
+#include "register_line.h"
+#include "routes.h"
 #include "text_link.h"
 
 #include "velnor/toolkit/auth_client.h"
@@ -33,7 +33,6 @@ namespace velnor::app {
 
 namespace {
 const QColor loginBlue = QColor::fromRgba(0xFF2196F3);
-const QColor promptGrey = QColor::fromRgba(0xFF9E9E9E);
 constexpr std::chrono::milliseconds toastSlide{1000};
 constexpr std::chrono::milliseconds homeDelay{2000};
 
@@ -175,26 +174,12 @@ QWidget *LoginScreenState::buildLoginButton()
 
 QWidget *LoginScreenState::buildRegisterLine()
 {
-    auto *line = new QWidget;
-    auto *row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    auto *prompt = makeTextLabel(u"Don't have an account? "_s, 14, false, promptGrey);
-    prompt->setWordWrap(true);
-    prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto *link = new TextLink(u"Register"_s);
-    link->setObjectName(u"registerLink"_s);
-    styleText(link, 14, true, loginBlue);
-    link->setCursor(Qt::PointingHandCursor);
+    auto *line = new RegisterLine({u"Don't have an account? "_s, 14, loginBlue, Qt::PointingHandCursor});
     const AppServices services = m_services;
-    connect(link, &TextLink::clicked, this, [this, services] {
+    connect(line, &RegisterLine::registerClicked, this, [this, services] {
         if (auto *navigator = ui::Navigator::of(m_screen))
-            navigator->push(ui::Route::page([services] { return new RegisterPage(services); }));
+            navigator->push(ui::Route::page(routes::registerPage(services)));
     });
-    row->addStretch(1);
-    row->addWidget(prompt, 0, Qt::AlignVCenter);
-    row->addWidget(link, 0, Qt::AlignVCenter);
-    row->addStretch(1);
     return line;
 }
 
@@ -245,7 +230,7 @@ QCoro::Task<> LoginScreenState::login()
         if (!navigator)
             throw std::logic_error("the sign-in screen is not in a navigator");
         const AppServices services = m_services;
-        navigator->pushAndRemoveAll(ui::Route::page([services] { return new HomeScreen(services); }));
+        navigator->pushAndRemoveAll(ui::Route::page(routes::homeScreen(services)));
         co_return; // stays busy until the home screen has replaced this screen
     } catch (const toolkit::CloudException &error) {
         // Only the authentication service's own failures carry a code worth telling apart.

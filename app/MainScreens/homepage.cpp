@@ -1,10 +1,13 @@
 #include "homepage.h"
 
-#include "Authentication/LoginPage.h"
 #include "DashboardAndProfileScreen.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
+#include "Reusable_Widget/circle_image.h"
+#include "Reusable_Widget/gradient_area.h"
+#include "Reusable_Widget/tap_box.h"
 #include "Support.h"
 #include "home_screen_state.h"
+#include "routes.h"
 
 #include "velnor/toolkit/auth_client.h"
 #include "velnor/toolkit/binding.h"
@@ -15,10 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -58,94 +57,6 @@ QLabel *whiteText(const QString &text, int pixelSize, QWidget *parent = nullptr)
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
-
-// A rounded box that runs an action when tapped: the menu entries and the sign-out control.
-class TapBox final : public QWidget
-{
-public:
-    TapBox(QColor background, std::function<void()> onTap, QWidget *parent = nullptr)
-        : QWidget(parent), m_background(background), m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-    void setBackground(const QColor &color)
-    {
-        m_background = color;
-        update();
-    }
-    QColor background() const { return m_background; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_background);
-        painter.drawRoundedRect(QRectF(rect()), 8, 8);
-    }
-    void mousePressEvent(QMouseEvent *event) override { m_pressed = event->button() == Qt::LeftButton; }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        const bool tapped = m_pressed && rect().contains(event->position().toPoint());
-        m_pressed = false;
-        if (tapped && m_onTap)
-            m_onTap();
-    }
-
-private:
-    QColor m_background;
-    std::function<void()> m_onTap;
-    bool m_pressed = false;
-};
-
-// The logo filling a circle.
-class CircleImage final : public QWidget
-{
-public:
-    CircleImage(const QString &path, int radius, QWidget *parent = nullptr) : QWidget(parent), m_image(path)
-    {
-        setFixedSize(2 * radius, 2 * radius);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (m_image.isNull())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        QPainterPath circle;
-        circle.addEllipse(QRectF(rect()));
-        painter.setClipPath(circle);
-        // Cover the circle, aspect kept.
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(QPointF((width() - scaled.width()) / 2, (height() - scaled.height()) / 2),
-                            scaled);
-        painter.drawImage(target, m_image);
-    }
-
-private:
-    QImage m_image;
-};
-
-class GradientArea final : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        QLinearGradient gradient(QPointF(width() / 2.0, 0), QPointF(width() / 2.0, height()));
-        gradient.setColorAt(0, QColor::fromRgba(0xFF4A90E2));
-        gradient.setColorAt(1, QColor::fromRgba(0xFF50B2C0));
-        painter.fillRect(rect(), gradient);
-    }
-};
 
 } // namespace
 
@@ -227,7 +138,7 @@ void HomeScreenState::build()
     }
 
     for (int i = 0; i < m_menuHolder->count(); ++i) {
-        if (auto *entry = static_cast<TapBox *>(m_menuHolder->itemAt(i)->widget()))
+        if (auto *entry = qobject_cast<TapBox *>(m_menuHolder->itemAt(i)->widget()))
             entry->setBackground(i == m_selectedIndex ? Blue : Qt::black);
     }
 
@@ -249,7 +160,7 @@ QWidget *HomeScreenState::buildScreen()
     layout->setSpacing(0);
     layout->addWidget(buildSidebar());
 
-    auto *content = new GradientArea;
+    auto *content = new GradientArea(QColor::fromRgba(0xFF4A90E2), QColor::fromRgba(0xFF50B2C0));
     content->setObjectName(u"contentArea"_s);
     m_paneHolder = new QVBoxLayout(content);
     m_paneHolder->setContentsMargins(0, 0, 0, 0);
@@ -419,7 +330,7 @@ QCoro::Task<> HomeScreenState::signOut()
         ui::Navigator *navigator = ui::Navigator::of(self->m_screen);
         if (!navigator)
             throw std::runtime_error("the home screen is not on a page of the navigator");
-        navigator->pushReplacement(ui::Route::page([services] { return new LoginPage(services); }));
+        navigator->pushReplacement(ui::Route::page(routes::loginPage(services)));
     } catch (const std::exception &error) {
         printLine(u"Error signing out: "_s + QString::fromUtf8(error.what()));
     }
