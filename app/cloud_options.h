@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velnor/values/cloud_options.h"
+
 #include <QString>
 
 #include <array>
@@ -22,6 +24,14 @@ inline const std::array<std::pair<QString, QString>, 8> &cloudProjectOptions()
         {QStringLiteral("measurementId"), QStringLiteral(VELNOR_FIREBASE_MEASUREMENT_ID)},
     }};
     return options;
+}
+
+// The same options as the cloud initialisation takes them.
+inline values::CloudOptions cloudOptions()
+{
+    const auto &o = cloudProjectOptions();
+    return {o[0].second, o[1].second, o[2].second, o[3].second,
+            o[4].second, o[5].second, o[6].second, o[7].second};
 }
 
 // The caption the window gets once it is shown.

@@ -70,12 +70,8 @@ QCoro::Task<> main()
             throw std::runtime_error("the cloud project option " + option.first.toStdString() +
                                      " has no value");
     }
-    const auto &values = cloudProjectOptions();
-    const toolkit::CloudOptions options{values[0].second, values[1].second, values[2].second,
-                                        values[3].second, values[4].second, values[5].second,
-                                        values[6].second, values[7].second};
     toolkit::CloudApp cloudApp(toolkit::Binding::ensureInitialized().messenger());
-    auto initialization = cloudApp.initializeDefault(options);
+    auto initialization = cloudApp.initializeDefault(cloudOptions());
     co_await std::move(initialization);
     createServices();
 

@@ -72,9 +72,7 @@ bool CloudFixture::start(Project project)
         {"CloudCorePlugin", &CloudCorePluginRegisterWithRegistrar},
         {"AuthenticationPlugin", &AuthenticationPluginRegisterWithRegistrar},
         {"DocumentDbPlugin", &DocumentDbPluginRegisterWithRegistrar}});
-    const auto &values = app::cloudProjectOptions();
-    toolkit::CloudOptions options{values[0].second, values[1].second, values[2].second, values[3].second,
-                                  values[4].second, values[5].second, values[6].second, values[7].second};
+    toolkit::CloudOptions options = app::cloudOptions();
     if (project == Project::Fresh)
         options.projectId =
             QStringLiteral("demo-test-") + QUuid::createUuid().toString(QUuid::Id128).left(10);

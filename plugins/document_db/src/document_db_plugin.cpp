@@ -1,8 +1,7 @@
 #include "velnor/plugins/document_db.h"
 
-#include "valuecodec.h"
-
 #include "velnor/engine/method_channel.h"
+#include "velnor/values/channel_codec.h"
 
 #include <velnor/cloud/app.h>
 #include <velnor/cloud/error.h>
@@ -18,7 +17,7 @@ using velnor::cloud::App;
 using velnor::cloud::Document;
 using velnor::engine::MethodCall;
 using velnor::engine::MethodResult;
-namespace codec = velnor::plugins::detail;
+using velnor::values::ChannelCodec;
 
 const QCborMap firestoreDetails{{u"service"_s, u"firestore"_s}};
 
@@ -32,7 +31,7 @@ QCborMap documentValue(const Document &document, const QString &root)
     return QCborMap{{u"id"_s, document.id},
                     {u"path"_s, document.path},
                     {u"exists"_s, true},
-                    {u"fields"_s, codec::fieldsToCbor(document.fields, root)}};
+                    {u"fields"_s, ChannelCodec(root).encodeFields(document.fields)}};
 }
 
 QCborArray documentList(const QList<Document> &documents, const QString &root)
@@ -45,7 +44,7 @@ QCborArray documentList(const QList<Document> &documents, const QString &root)
 
 velnor::cloud::Value::Map fieldsArgument(const QCborMap &args, const QString &root)
 {
-    auto fields = codec::fieldsFromCbor(args.value(u"fields"_s), root);
+    auto fields = ChannelCodec(root).decodeFields(args.value(u"fields"_s));
     if (!fields)
         throw invalidArgument(u"The fields hold a value the database cannot store."_s);
     return *fields;
@@ -90,7 +89,7 @@ QCoro::Task<> serve(MethodCall call, MethodResult result)
             const QList<Document> documents = co_await db.listDocuments(path);
             result.success(documentList(documents, root));
         } else if (call.method == u"query"_s) {
-            const auto value = codec::fromCbor(args.value(u"value"_s), root);
+            const auto value = ChannelCodec(root).decode(args.value(u"value"_s));
             if (!value)
                 throw invalidArgument(u"The query's value cannot be compared by the database."_s);
             const QString field = args.value(u"field"_s).toString();

@@ -265,7 +265,7 @@ private Q_SLOTS:
                               {u"joined"_s, Value(Timestamp{1720512300, 123456789})},
                               {u"where"_s, Value(GeoPoint{12.5, -7.25})},
                               {u"tags"_s, Value(Value::Array{Value(1), Value(2.5), Value(), Value(true)})},
-                              {u"link"_s, Value(DocumentPath{u"notes/"_s + first.id})},
+                              {u"link"_s, Value(Reference{u"notes/"_s + first.id})},
                               {u"blob"_s, Value(QByteArray("\x00\x01", 2))}};
         awaitSync(profile.set(fields));
         DocumentSnapshot stored = awaitSync(profile.get());

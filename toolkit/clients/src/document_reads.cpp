@@ -16,7 +16,8 @@ DocumentSnapshot snapshotFrom(const QCborValue &value)
     snapshot.id = map.value(u"id"_s).toString();
     snapshot.path = map.value(u"path"_s).toString();
     snapshot.exists = map.value(u"exists"_s).toBool();
-    snapshot.fields = fieldsFromCbor(map.value(u"fields"_s));
+    // The plugin writes only what the codec reads; anything else reads as no fields.
+    snapshot.fields = values::ChannelCodec().decodeFields(map.value(u"fields"_s)).value_or(FieldMap{});
     return snapshot;
 }
 

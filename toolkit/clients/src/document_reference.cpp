@@ -15,7 +15,7 @@ namespace {
 
 QCborMap setArguments(const QString &path, const FieldMap &fields)
 {
-    return QCborMap{{u"path"_s, path}, {u"fields"_s, detail::fieldsToCbor(fields)}};
+    return QCborMap{{u"path"_s, path}, {u"fields"_s, values::ChannelCodec().encodeFields(fields)}};
 }
 
 } // namespace

@@ -14,7 +14,8 @@ namespace {
 // Built outside the coroutine: g++ 12 mishandles braced initialiser lists inside coroutines.
 QCborMap queryArguments(const QString &path, const QString &field, const Value &value)
 {
-    return QCborMap{{u"path"_s, path}, {u"field"_s, field}, {u"value"_s, detail::toCbor(value)}};
+    return QCborMap{
+        {u"path"_s, path}, {u"field"_s, field}, {u"value"_s, values::ChannelCodec().encode(value)}};
 }
 
 } // namespace

@@ -1,20 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "velnor/values/cloud_options.h"
 
 namespace velnor::cloud {
 
-// The cloud project's eight options.
-struct Options
-{
-    QString apiKey;
-    QString authDomain;
-    QString databaseURL;
-    QString projectId;
-    QString storageBucket;
-    QString messagingSenderId;
-    QString appId;
-    QString measurementId;
-};
+using Options = values::CloudOptions;
 
 } // namespace velnor::cloud

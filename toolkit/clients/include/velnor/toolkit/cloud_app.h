@@ -1,12 +1,14 @@
 #pragma once
 
-#include "velnor/toolkit/cloud_options.h"
+#include "velnor/values/cloud_options.h"
 
 #include "ui_engine.h"
 
 #include <QCoro/QCoroTask>
 
 namespace velnor::toolkit {
+
+using values::CloudOptions;
 
 // The application's side of the cloud core plugin.
 class CloudApp final

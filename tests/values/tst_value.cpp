@@ -1,4 +1,4 @@
-#include <velnor/cloud/value.h>
+#include "velnor/values/value.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -7,10 +7,10 @@
 #include <limits>
 
 using namespace Qt::StringLiterals;
-using velnor::cloud::GeoPoint;
-using velnor::cloud::Reference;
-using velnor::cloud::Timestamp;
-using velnor::cloud::Value;
+using velnor::values::GeoPoint;
+using velnor::values::Reference;
+using velnor::values::Timestamp;
+using velnor::values::Value;
 
 Q_DECLARE_METATYPE(Value)
 
@@ -28,7 +28,7 @@ QJsonObject parse(const QByteArray &text)
 
 } // namespace
 
-class TestCloudValue final : public QObject
+class TestValue final : public QObject
 {
     Q_OBJECT
 
@@ -153,5 +153,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCloudValue)
-#include "tst_cloud_value.moc"
+QTEST_GUILESS_MAIN(TestValue)
+#include "tst_value.moc"

@@ -1,4 +1,4 @@
-#include "velnor/cloud/value.h"
+#include "velnor/values/value.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velnor::cloud {
+namespace velnor::values {
 
 namespace {
 
@@ -73,94 +73,6 @@ std::optional<double> doubleFromJson(const QJsonValue &v)
 }
 
 } // namespace
-
-Value::Value(const Array &values) : m_data(std::make_shared<const Array>(values))
-{}
-Value::Value(const Map &fields) : m_data(std::make_shared<const Map>(fields))
-{}
-
-bool Value::toBool() const
-{
-    const auto *v = std::get_if<bool>(&m_data);
-    return v && *v;
-}
-
-qint64 Value::toInteger() const
-{
-    const auto *v = std::get_if<qint64>(&m_data);
-    return v ? *v : 0;
-}
-
-double Value::toDouble() const
-{
-    if (const auto *v = std::get_if<qint64>(&m_data))
-        return double(*v);
-    const auto *v = std::get_if<double>(&m_data);
-    return v ? *v : 0.0;
-}
-
-Timestamp Value::toTimestamp() const
-{
-    const auto *v = std::get_if<Timestamp>(&m_data);
-    return v ? *v : Timestamp{};
-}
-
-QString Value::toString() const
-{
-    const auto *v = std::get_if<QString>(&m_data);
-    return v ? *v : QString();
-}
-
-QByteArray Value::toBytes() const
-{
-    const auto *v = std::get_if<QByteArray>(&m_data);
-    return v ? *v : QByteArray();
-}
-
-Reference Value::toReference() const
-{
-    const auto *v = std::get_if<Reference>(&m_data);
-    return v ? *v : Reference{};
-}
-
-GeoPoint Value::toGeoPoint() const
-{
-    const auto *v = std::get_if<GeoPoint>(&m_data);
-    return v ? *v : GeoPoint{};
-}
-
-Value::Array Value::toArray() const
-{
-    const auto *v = std::get_if<std::shared_ptr<const Array>>(&m_data);
-    return v ? **v : Array{};
-}
-
-Value::Map Value::toMap() const
-{
-    const auto *v = std::get_if<std::shared_ptr<const Map>>(&m_data);
-    return v ? **v : Map{};
-}
-
-bool operator==(const Value &a, const Value &b)
-{
-    if (a.kind() != b.kind())
-        return false;
-    switch (a.kind()) {
-    case Value::Kind::Double: {
-        const double x = a.toDouble(), y = b.toDouble();
-        // NaN equals NaN here: equality means "same stored value". -0.0 equals 0.0, as in the database.
-        if (std::isnan(x) || std::isnan(y))
-            return std::isnan(x) && std::isnan(y);
-        return x == y;
-    }
-    case Value::Kind::Array:
-        return a.toArray() == b.toArray();
-    case Value::Kind::Map:
-        return a.toMap() == b.toMap();
-    default:
-        return a.m_data == b.m_data;
-    }
-}
 
 QJsonObject Value::toJson() const
 {
@@ -283,4 +195,4 @@ std::optional<Value::Map> Value::fieldsFromJson(const QJsonObject &fields)
     return map;
 }
 
-} // namespace velnor::cloud
+} // namespace velnor::values

@@ -1,4 +1,4 @@
-#include "velnor/toolkit/value.h"
+#include "velnor/values/value.h"
 
 #include <QStringList>
 
@@ -6,7 +6,17 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velnor::toolkit {
+namespace velnor::values {
+
+Value::Value(const Array &values) : m_data(std::make_shared<const Array>(values))
+{}
+Value::Value(const Map &fields) : m_data(std::make_shared<const Map>(fields))
+{}
+
+double Value::toDouble() const
+{
+    return kind() == Kind::Integer ? double(get<qint64>()) : get<double>();
+}
 
 Value::Array Value::toArray() const
 {
@@ -38,7 +48,7 @@ QString Value::text() const
     case Kind::Bytes:
         return QString::fromLatin1(toBytes().toBase64());
     case Kind::Reference:
-        return toReference().path;
+        return toReference().name;
     case Kind::GeoPoint:
         return u"GeoPoint(%1, %2)"_s.arg(toGeoPoint().latitude).arg(toGeoPoint().longitude);
     case Kind::Array: {
@@ -63,10 +73,12 @@ bool operator==(const Value &a, const Value &b)
     if (a.kind() != b.kind())
         return false;
     switch (a.kind()) {
-    case Value::Kind::Double:
-        if (std::isnan(a.toDouble()) || std::isnan(b.toDouble()))
-            return std::isnan(a.toDouble()) && std::isnan(b.toDouble());
-        return a.toDouble() == b.toDouble();
+    case Value::Kind::Double: {
+        const double x = a.toDouble(), y = b.toDouble();
+        if (std::isnan(x) || std::isnan(y))
+            return std::isnan(x) && std::isnan(y);
+        return x == y;
+    }
     case Value::Kind::Array:
         return a.toArray() == b.toArray();
     case Value::Kind::Map:
@@ -76,4 +88,4 @@ bool operator==(const Value &a, const Value &b)
     }
 }
 
-} // namespace velnor::toolkit
+} // namespace velnor::values

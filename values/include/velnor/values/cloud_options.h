@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace velnor::toolkit {
+namespace velnor::values {
 
-// The cloud project's eight options, passed once to CloudApp::initializeDefault().
+// The cloud project's eight options.
 struct CloudOptions
 {
     QString apiKey;
@@ -17,4 +17,4 @@ struct CloudOptions
     QString measurementId;
 };
 
-} // namespace velnor::toolkit
+} // namespace velnor::values
