@@ -1,8 +1,8 @@
 #include "velnor/ui/alert_dialog.h"
 
 #include <QEasingCurve>
+#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -122,9 +122,9 @@ AlertDialog *AlertDialog::open(QWidget *anchor, Options options)
     return dialog;
 }
 
-AlertDialog::AlertDialog(QWidget *window, Options options) : QWidget(window), m_options(std::move(options))
+AlertDialog::AlertDialog(QWidget *window, Options options)
+    : ModalBarrier(window), m_options(std::move(options))
 {
-    setFocusPolicy(Qt::StrongFocus);
     // A page's style sheet must not paint over the white panel; the buttons carry their own sheets.
     setStyleSheet(u"QWidget { background: transparent; }"_s);
     buildPanel();
@@ -244,7 +244,7 @@ bool AlertDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
+    return ModalBarrier::eventFilter(watched, event);
 }
 
 void AlertDialog::paintEvent(QPaintEvent *)
@@ -272,50 +272,24 @@ void AlertDialog::showEvent(QShowEvent *)
     setFocus(Qt::OtherFocusReason);
 }
 
-void AlertDialog::mousePressEvent(QMouseEvent *event)
+void AlertDialog::pressed(QPoint position)
 {
-    m_pressOnBarrier = !m_panel->geometry().contains(event->position().toPoint());
-    event->accept();
+    // A double click counts as a press too, so on the barrier it dismisses once.
+    m_pressOnBarrier = !m_panel->geometry().contains(position);
 }
 
-void AlertDialog::mouseReleaseEvent(QMouseEvent *event)
+void AlertDialog::released(QPoint position, Qt::MouseButton button)
 {
-    event->accept();
-    const bool onBarrier = !m_panel->geometry().contains(event->position().toPoint());
-    if (m_pressOnBarrier && onBarrier && m_options.dismissible && event->button() == Qt::LeftButton)
+    const bool onBarrier = !m_panel->geometry().contains(position);
+    if (m_pressOnBarrier && onBarrier && m_options.dismissible && button == Qt::LeftButton)
         dismiss();
     m_pressOnBarrier = false;
 }
 
-void AlertDialog::mouseDoubleClickEvent(QMouseEvent *event)
+void AlertDialog::keyReleased(int key)
 {
-    // Counts as a press, so a double click on the barrier dismisses once and reaches nothing below.
-    mousePressEvent(event);
-}
-
-void AlertDialog::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
-}
-
-void AlertDialog::keyPressEvent(QKeyEvent *event)
-{
-    event->accept();
-}
-
-void AlertDialog::keyReleaseEvent(QKeyEvent *event)
-{
-    event->accept();
-    if (event->isAutoRepeat())
-        return;
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
         confirm();
-}
-
-bool AlertDialog::focusNextPrevChild(bool)
-{
-    // Modal: Tab must not move the focus to the page under the barrier.
-    return true;
 }
 
 } // namespace velnor::ui

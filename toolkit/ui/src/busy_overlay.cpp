@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -91,11 +90,10 @@ QImage blurPass(const QImage &src, const std::vector<float> &kernel, bool horizo
 } // namespace
 
 BusyOverlay::BusyOverlay(QWidget *area, QWidget *animation, const QColor &tint, qreal blurSigma)
-    : QWidget(area), m_animation(animation), m_tint(tint), m_sigma(blurSigma),
+    : ModalBarrier(area), m_animation(animation), m_tint(tint), m_sigma(blurSigma),
       m_refreshTimer(new QTimer(this))
 {
     Q_ASSERT(area);
-    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
     if (m_animation)
         m_animation->setParent(this);
@@ -172,7 +170,7 @@ void BusyOverlay::placeBackdrop()
 
 void BusyOverlay::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    ModalBarrier::showEvent(event);
     if (QWidget *area = parentWidget())
         setGeometry(area->rect());
     raise();
@@ -207,7 +205,7 @@ void BusyOverlay::showEvent(QShowEvent *event)
 
 void BusyOverlay::hideEvent(QHideEvent *event)
 {
-    QWidget::hideEvent(event);
+    ModalBarrier::hideEvent(event);
     m_refreshTimer->stop();
     if (m_backdrop)
         m_backdrop->hide();
@@ -219,7 +217,7 @@ void BusyOverlay::hideEvent(QHideEvent *event)
 
 void BusyOverlay::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    ModalBarrier::resizeEvent(event);
     if (m_animation) {
         const QSize hint = m_animation->sizeHint().isValid() ? m_animation->sizeHint() : m_animation->size();
         m_animation->setGeometry(
@@ -239,7 +237,7 @@ bool BusyOverlay::eventFilter(QObject *watched, QEvent *event)
             m_refreshTimer->start();
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return ModalBarrier::eventFilter(watched, event);
 }
 
 void BusyOverlay::paintEvent(QPaintEvent *)
@@ -250,41 +248,6 @@ void BusyOverlay::paintEvent(QPaintEvent *)
     if (QWidget *window = this->window(); window != this)
         drawBlurred(p, QRect(mapTo(window, QPoint(0, 0)), size()), rect());
     p.fillRect(rect(), m_tint);
-}
-
-void BusyOverlay::mousePressEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void BusyOverlay::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void BusyOverlay::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void BusyOverlay::wheelEvent(QWheelEvent *event)
-{
-    event->accept();
-}
-
-void BusyOverlay::keyPressEvent(QKeyEvent *event)
-{
-    event->accept();
-}
-
-void BusyOverlay::keyReleaseEvent(QKeyEvent *event)
-{
-    event->accept();
-}
-
-bool BusyOverlay::focusNextPrevChild(bool)
-{
-    return true; // Tab must not lead into the covered area
 }
 
 } // namespace velnor::ui

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "velnor/ui/modal_barrier.h"
 #include <QColor>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 
@@ -13,7 +13,7 @@ namespace velnor::ui {
 
 // A modal question or notice drawn inside the top-level window: a black barrier at half opacity over
 // the whole window and a white panel in its centre. It deletes itself once closed.
-class AlertDialog final : public QWidget
+class AlertDialog final : public ModalBarrier
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AlertDialog)
@@ -67,13 +67,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
+    void pressed(QPoint position) override;
+    void released(QPoint position, Qt::MouseButton button) override;
+    void keyReleased(int key) override;
 
 private:
     void buildPanel();

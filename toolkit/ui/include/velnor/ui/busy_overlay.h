@@ -1,9 +1,9 @@
 #pragma once
 
+#include "velnor/ui/modal_barrier.h"
 #include <QColor>
 #include <QImage>
 #include <QPointer>
-#include <QWidget>
 
 class QTimer;
 
@@ -18,7 +18,7 @@ class BusyBackdrop;
 // (title bar included), which stays usable: clicks outside the area go through. The blur works on a
 // downscaled snapshot of the window, taken when the overlay appears and when the window is resized;
 // call refreshBackdrop() after changing what lies beneath.
-class BusyOverlay final : public QWidget
+class BusyOverlay final : public ModalBarrier
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BusyOverlay)
@@ -42,13 +42,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeBackdrop();

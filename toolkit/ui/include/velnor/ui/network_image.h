@@ -10,7 +10,6 @@
 
 namespace velnor::ui {
 
-
 // Shows the picture at a web address, fetched through an ImageLoader. While the picture loads, and
 // after it could not be had, the widget draws nothing at all.
 class NetworkImage final : public QWidget
