@@ -157,8 +157,7 @@ QWidget *LoginPageState::buildDivider() const
 QWidget *LoginPageState::buildRegisterLine()
 {
     auto *line = new RegisterLine({u"Don\u2019t have an account? "_s, 16, blueAccent, Qt::ArrowCursor});
-    QObject::connect(line, &RegisterLine::registerClicked, m_page,
-                     [this] { push(createRegisterPageRoute()); });
+    QObject::connect(line, &RegisterLine::linkClicked, m_page, [this] { push(createRegisterPageRoute()); });
     return line;
 }
 

@@ -58,11 +58,7 @@ ui::TextField *buildTextField(const QString &label, const QString &objectName)
     field->setObjectName(objectName);
     field->setLabel(label);
     field->setHint(label);
-    ui::TextFieldStyle style = field->fieldStyle();
-    style.labelColor = QColor::fromRgba(0x8A000000);
-    style.fillColor = Qt::white;
-    style.radius = 8;
-    field->setFieldStyle(style);
+    AccountScreenFrame::styleField(field);
     return field;
 }
 } // namespace
@@ -99,16 +95,7 @@ private:
 
 QWidget *LoginScreenState::build()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(buildColumn());
-    scroll->widget()->setAutoFillBackground(false);
-
-    auto *frame = new AccountScreenFrame(scroll);
+    auto *frame = new AccountScreenFrame(AccountScreenFrame::scrollingColumn(buildColumn()));
     m_overlay = new ui::BusyOverlay(frame->panels(), new ui::NewtonsCradle(200, Qt::white),
                                     QColor::fromRgba(0x80000000));
     m_overlay->setObjectName(u"busyOverlay"_s);
@@ -176,7 +163,7 @@ QWidget *LoginScreenState::buildRegisterLine()
 {
     auto *line = new RegisterLine({u"Don't have an account? "_s, 14, loginBlue, Qt::PointingHandCursor});
     const AppServices services = m_services;
-    connect(line, &RegisterLine::registerClicked, this, [this, services] {
+    connect(line, &RegisterLine::linkClicked, this, [this, services] {
         if (auto *navigator = ui::Navigator::of(m_screen))
             navigator->push(ui::Route::page(routes::registerPage(services)));
     });

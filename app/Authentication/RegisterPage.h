@@ -4,9 +4,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace velnor::app {
 
-// Placeholder until the registration form is built: the account-screen frame with an empty panel.
+class RegisterPageState;
+
+// Creates a student account: six fields checked in a fixed order, then the account and the
+// student's `users` profile; a success dialog leads to the home screen as the only screen.
 class RegisterPage final : public QWidget
 {
     Q_OBJECT
@@ -14,6 +19,9 @@ class RegisterPage final : public QWidget
 public:
     explicit RegisterPage(const AppServices &services, QWidget *parent = nullptr);
     ~RegisterPage() override;
+
+private:
+    std::unique_ptr<RegisterPageState> m_state;
 };
 
 } // namespace velnor::app

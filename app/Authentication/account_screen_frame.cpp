@@ -3,9 +3,11 @@
 #include "Reusable_Widget/WindowsTitleBar.h"
 
 #include "velnor/toolkit/binding.h"
+#include "velnor/ui/text_field.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -46,7 +48,7 @@ private:
 
 } // namespace
 
-AccountScreenFrame::AccountScreenFrame(QWidget *content, QWidget *parent) : QWidget(parent)
+AccountScreenFrame::AccountScreenFrame(QWidget *content, Margins margins, QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -61,11 +63,12 @@ AccountScreenFrame::AccountScreenFrame(QWidget *content, QWidget *parent) : QWid
     // Ignored widths let the stretch factors alone split the row, 7 : 3, at any window width.
     m_contentPanel = new QWidget;
     m_contentPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *margins = new QVBoxLayout(m_contentPanel);
-    margins->setContentsMargins(40, 0, 40, 0);
-    margins->setSpacing(0);
+    auto *panelLayout = new QVBoxLayout(m_contentPanel);
+    const int side = margins == Margins::AroundContent ? SideMargin : 0;
+    panelLayout->setContentsMargins(side, 0, side, 0);
+    panelLayout->setSpacing(0);
     if (content)
-        margins->addWidget(content);
+        panelLayout->addWidget(content);
     row->addWidget(m_imagePanel, 7);
     row->addWidget(m_contentPanel, 3);
 
@@ -77,5 +80,27 @@ AccountScreenFrame::AccountScreenFrame(QWidget *content, QWidget *parent) : QWid
 }
 
 AccountScreenFrame::~AccountScreenFrame() = default;
+
+QScrollArea *AccountScreenFrame::scrollingColumn(QWidget *column)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(column);
+    column->setAutoFillBackground(false);
+    return scroll;
+}
+
+void AccountScreenFrame::styleField(ui::TextField *field)
+{
+    ui::TextFieldStyle style = field->fieldStyle();
+    style.labelColor = QColor::fromRgba(0x8A000000);
+    style.fillColor = Qt::white;
+    style.radius = 8;
+    field->setFieldStyle(style);
+}
 
 } // namespace velnor::app

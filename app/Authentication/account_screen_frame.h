@@ -2,6 +2,12 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
+namespace velnor::ui {
+class TextField;
+}
+
 namespace velnor::app {
 
 class WindowTitleBar;
@@ -14,8 +20,19 @@ class AccountScreenFrame final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AccountScreenFrame)
 public:
-    explicit AccountScreenFrame(QWidget *content, QWidget *parent = nullptr);
+    static constexpr int SideMargin = 40;
+    // Content that scrolls together with the side margins lays them out itself.
+    enum class Margins { AroundContent, InsideContent };
+
+    explicit AccountScreenFrame(QWidget *content, Margins margins = Margins::AroundContent,
+                                QWidget *parent = nullptr);
     ~AccountScreenFrame() override;
+
+    // A scroll area for a form column: the column fills the height while it fits (stretches in it
+    // centre it) and scrolls vertically below that.
+    static QScrollArea *scrollingColumn(QWidget *column);
+    // The account screens' field look: label black at 54 %, white fill, corners of radius 8.
+    static void styleField(ui::TextField *field);
 
     WindowTitleBar *titleBar() const { return m_titleBar; }
     // The row of the two panels, everything below the title bar: where a busy overlay goes.

@@ -6,7 +6,7 @@
 namespace velnor::app {
 
 // The centred line under the account screens' forms: a grey prompt (which wraps in a narrow panel)
-// followed by the bold "Register" link.
+// followed by a bold link word, "Register" unless the style names another.
 class RegisterLine final : public QWidget
 {
     Q_OBJECT
@@ -18,13 +18,14 @@ public:
         int pixelSize;
         QColor linkColor;
         Qt::CursorShape linkCursor;
+        QString link = QStringLiteral("Register");
     };
 
     explicit RegisterLine(const Style &style, QWidget *parent = nullptr);
     ~RegisterLine() override;
 
 Q_SIGNALS:
-    void registerClicked();
+    void linkClicked();
 };
 
 } // namespace velnor::app

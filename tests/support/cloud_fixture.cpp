@@ -125,6 +125,16 @@ QString CloudFixture::signedInEmail()
     }
 }
 
+std::optional<toolkit::FieldMap> CloudFixture::document(const QString &path)
+{
+    try {
+        const toolkit::DocumentSnapshot snapshot = awaitSync(m_db->doc(path).get());
+        return snapshot.exists ? std::optional(snapshot.fields) : std::nullopt;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
 std::optional<std::pair<QString, QString>> CloudFixture::signInFailure(const QString &email,
                                                                        const QString &password)
 {

@@ -61,6 +61,9 @@ public:
     bool isSignedIn() { return !signedInEmail().isEmpty(); }
     // The signed-in student's address as the service reports it; empty when nobody is signed in.
     QString signedInEmail();
+    // The fields of a document as the signed-in student reads it; nothing when it does not exist or
+    // cannot be read.
+    std::optional<toolkit::FieldMap> document(const QString &path);
     // The code and message of a failed sign-in, as the client reports them.
     std::optional<std::pair<QString, QString>> signInFailure(const QString &email, const QString &password);
 

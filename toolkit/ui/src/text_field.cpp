@@ -266,7 +266,10 @@ void TextField::updateVisibilityButton()
         m_visibilityButton->setIcon(QIcon(
             IconGlyph::pixmap(visibilityGlyph(), IconGlyph::Style::Solid, iconSize, m_style.iconColor, dpr)));
         m_visibilityButton->setIconSize(QSize(int(iconSize), int(iconSize)));
-        m_visibilityButton->setToolTip(m_obscured ? tr("Show text") : tr("Hide text"));
+        // Only password fields hide their text; say what the button does to it.
+        const QString action = m_obscured ? tr("Show password") : tr("Hide password");
+        m_visibilityButton->setToolTip(action);
+        m_visibilityButton->setAccessibleName(action);
     }
 }
 
