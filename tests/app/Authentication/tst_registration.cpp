@@ -13,6 +13,8 @@
 #include "velnor/ui/toast.h"
 
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -91,6 +93,47 @@ protected:
         return false;
     }
 };
+// Firebase Authentication under a project password policy stricter than the form's own rule: every
+// sign-up is refused as too weak, in the service's wire format. The local service asks only for six
+// characters, so no password the form lets through draws this answer from it.
+class PasswordPolicyAuth final : public QTcpServer
+{
+public:
+    PasswordPolicyAuth()
+    {
+        listen(QHostAddress::LocalHost);
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] { answer(socket); });
+        });
+    }
+    QString host() const { return u"127.0.0.1:%1"_s.arg(serverPort()); }
+
+private:
+    static void answer(QTcpSocket *socket)
+    {
+        const QByteArray received = socket->property("received").toByteArray() + socket->readAll();
+        socket->setProperty("received", received);
+        const qsizetype headerEnd = received.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        qsizetype length = 0;
+        for (const QByteArray &line : received.left(headerEnd).split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (received.size() < headerEnd + 4 + length)
+            return;
+        const QByteArray body =
+            R"({"error":{"code":400,"message":"WEAK_PASSWORD : Password should be at least 12 characters",)"
+            R"("errors":[{"message":"WEAK_PASSWORD : Password should be at least 12 characters",)"
+            R"("domain":"global","reason":"invalid"}]}})";
+        socket->write("HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nConnection: close\r\n"
+                      "Content-Length: " +
+                      QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+};
 } // namespace
 
 Q_DECLARE_METATYPE(Form)
@@ -114,6 +157,7 @@ private Q_SLOTS:
     void failedProfileWriteKeepsTheAccount_data();
     void failedProfileWriteKeepsTheAccount();
     void coveredGateSwitchesThenTheStackIsReplaced();
+    void weakPasswordFromTheService();
 
 private:
     void open(const velnor::app::AppServices &services);
@@ -458,6 +502,25 @@ void TestRegistration::coveredGateSwitchesThenTheStackIsReplaced()
     const auto homes = m_window->window()->findChildren<HomeScreen *>();
     QCOMPARE(homes.size(), 1);
     QCOMPARE(homes.first(), m_window->top());
+}
+
+void TestRegistration::weakPasswordFromTheService()
+{
+    PasswordPolicyAuth policy;
+    QVERIFY(policy.isListening());
+    m_window.reset();
+    m_cloud.reset();
+    qputenv("FIREBASE_AUTH_EMULATOR_HOST", policy.host().toUtf8());
+    m_cloud = std::make_unique<velnor::testing::CloudFixture>();
+    const bool started = m_cloud->start();
+    qunsetenv("FIREBASE_AUTH_EMULATOR_HOST");
+    QVERIFY(started);
+    open(m_cloud->services());
+
+    submitWithEmail(u"policy@example.com"_s);
+    expectErrorToast(u"The password provided is too weak."_s);
+    QCOMPARE(m_window->top(), m_page.data());
+    m_window.reset();
 }
 
 QTEST_MAIN(TestRegistration)
