@@ -26,6 +26,7 @@
 #include <qcorotask.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
