@@ -1,7 +1,7 @@
 #include "aptitude_card.h"
 
+#include "AptitudeTopicPage.h"
 #include "MainScreens/card_view.h"
-#include "RedirectedPages/placeholder_page.h"
 
 #include "velnor/ui/navigator.h"
 
@@ -26,9 +26,10 @@ class AptitudeCardState final : public CardView
 public:
     AptitudeCardState(const AptitudeCard &card, const AppServices &services)
         : CardView(services, card.bannerImageUrl(), card.courseName(), aptitudeLook(),
-                   [name = card.courseName()](QWidget *view) {
+                   [services, name = card.courseName()](QWidget *view) {
                        if (auto *navigator = ui::Navigator::of(view))
-                           navigator->push(ui::Route::page([name] { return new PlaceholderPage(name); }));
+                           navigator->push(ui::Route::page(
+                               [services, name] { return new AptitudeTopicPage(services, name); }));
                    })
     {}
 };

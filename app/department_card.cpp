@@ -1,7 +1,7 @@
 #include "department_card.h"
 
 #include "MainScreens/card_view.h"
-#include "RedirectedPages/placeholder_page.h"
+#include "RedirectedPages/subject.h"
 
 #include "velnor/ui/navigator.h"
 
@@ -18,9 +18,9 @@ QWidget *DepartmentCard::build(const AppServices &services) const
     look.nameSize = 14;
     look.nameAlignment = CardView::NameAlignment::CentredWhenWrapped;
     const QString name = m_deptName;
-    return new CardView(services, m_bannerImageUrl, m_deptName, look, [name](QWidget *view) {
+    return new CardView(services, m_bannerImageUrl, m_deptName, look, [services, name](QWidget *view) {
         if (auto *navigator = ui::Navigator::of(view))
-            navigator->push(ui::Route::page([name] { return new PlaceholderPage(name); }));
+            navigator->push(ui::Route::page([services, name] { return new SubjectPage(services, name); }));
     });
 }
 

@@ -29,6 +29,7 @@ CardView::CardView(const AppServices &services, const QString &bannerImageUrl, c
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(name);
 
     m_banner->setFit(ui::NetworkImage::Fit::ScaleDown);
     m_banner->setCornerRadius(Radius, ui::NetworkImage::TopCorners);

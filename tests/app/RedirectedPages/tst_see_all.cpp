@@ -1,6 +1,6 @@
+#include "AptitudeTopicPage.h"
 #include "MainScreens/card_view.h"
 #include "RedirectedPages/SeeAllPage.h"
-#include "RedirectedPages/placeholder_page.h"
 #include "aptitude_card.h"
 #include "department_card.h"
 
@@ -199,9 +199,9 @@ void TestSeeAll::cardOpensItsPageAndTheSearchSurvivesTheReturn()
     QVERIFY(view);
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
     QTRY_VERIFY(!m_navigator->isTransitioning());
-    auto *opened = qobject_cast<PlaceholderPage *>(m_navigator->topPage());
+    auto *opened = qobject_cast<AptitudeTopicPage *>(m_navigator->topPage());
     QVERIFY(opened);
-    QCOMPARE(opened->title(), u"Unknown Course"_s);
+    QCOMPARE(opened->courseName(), u"Unknown Course"_s);
 
     m_navigator->pop();
     QTRY_COMPARE(m_navigator->topPage(), page);

@@ -1,5 +1,6 @@
+#include "AptitudeTopicPage.h"
 #include "MainScreens/card_view.h"
-#include "RedirectedPages/placeholder_page.h"
+#include "RedirectedPages/subject.h"
 #include "aptitude_card.h"
 #include "department_card.h"
 
@@ -154,9 +155,15 @@ void TestCards::tapOpensThePageOfItsKind()
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(40, 40));
     QTRY_COMPARE(m_navigator->depth(), 2);
     QTRY_VERIFY(!m_navigator->isTransitioning());
-    auto *page = qobject_cast<PlaceholderPage *>(m_navigator->topPage());
-    QVERIFY(page);
-    QCOMPARE(page->title(), name);
+    if (department) {
+        auto *page = qobject_cast<SubjectPage *>(m_navigator->topPage());
+        QVERIFY(page);
+        QCOMPARE(page->deptName(), name);
+    } else {
+        auto *page = qobject_cast<AptitudeTopicPage *>(m_navigator->topPage());
+        QVERIFY(page);
+        QCOMPARE(page->courseName(), name);
+    }
 }
 
 void TestCards::bannerKeepsItsAspectAndIsNeverEnlarged_data()
@@ -254,7 +261,7 @@ void TestCards::oneCardShowsInTwoPlacesAtOnce()
     QCOMPARE(first->nameLabel()->text(), second->nameLabel()->text());
     QCOMPARE(second->boxRect().width(), 300.0 - CardView::Gap);
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(40, 150));
-    QTRY_VERIFY(qobject_cast<PlaceholderPage *>(m_navigator->topPage()));
+    QTRY_VERIFY(qobject_cast<AptitudeTopicPage *>(m_navigator->topPage()));
 }
 
 QTEST_MAIN(TestCards)

@@ -1,0 +1,71 @@
+#include "TappableCard.h"
+
+#include "MainScreens/soft_shadow.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace velnor::app {
+
+TappableCard::TappableCard(const QString &title, const Look &look, QWidget *parent)
+    : QWidget(parent), m_look(look)
+{
+    setAccessibleName(title);
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+TappableCard::~TappableCard() = default;
+
+QRectF TappableCard::boxRect() const
+{
+    return QRectF(0, 0, width(), qMax(0, height() - m_look.marginBelow));
+}
+
+void TappableCard::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = boxRect();
+    paintSoftShadow(painter, box, m_look.radius, m_look.shadowColor, m_look.shadowBlur, m_look.shadowSpread,
+                    m_look.shadowOffset);
+    painter.setPen(hasFocus() ? QPen(palette().color(QPalette::Highlight), 2) : QPen(Qt::NoPen));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(box, m_look.radius, m_look.radius);
+}
+
+void TappableCard::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = event->button() == Qt::LeftButton && boxRect().contains(event->position());
+    event->setAccepted(m_pressed);
+}
+
+void TappableCard::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool inside = boxRect().contains(event->position());
+    const bool released = m_pressed && event->button() == Qt::LeftButton && inside;
+    m_pressed = false;
+    if (released)
+        tap();
+}
+
+void TappableCard::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        tap();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TappableCard::tap()
+{
+    onTap();
+}
+
+} // namespace velnor::app

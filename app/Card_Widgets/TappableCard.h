@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QMarginsF>
+#include <QWidget>
+
+namespace velnor::app {
+
+// The white rounded box with a soft shadow that the subject, note and topic cards draw. The whole box
+// is the tap target, by mouse or, once focused, by Enter or Space; the card is named for screen
+// readers by its title.
+class TappableCard : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TappableCard)
+public:
+    struct Look
+    {
+        qreal radius = 10;
+        QColor shadowColor;
+        qreal shadowBlur = 0;
+        qreal shadowSpread = 0;
+        QPointF shadowOffset;
+        // Room left empty below the box, inside the card's place.
+        int marginBelow = 0;
+    };
+
+    ~TappableCard() override;
+
+    // The box, without the room below it.
+    QRectF boxRect() const;
+
+protected:
+    TappableCard(const QString &title, const Look &look, QWidget *parent);
+
+    virtual void onTap() = 0;
+
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void tap();
+
+    Look m_look;
+    bool m_pressed = false;
+};
+
+} // namespace velnor::app

@@ -1,0 +1,244 @@
+#include "NotesPage.h"
+
+#include "CatalogueFields.h"
+#include "PDFViewer/FileViewerRoute.h"
+#include "ResultArea.h"
+#include "SearchPageFrame.h"
+
+#include "velnor/toolkit/document_db.h"
+#include "velnor/ui/icon_label.h"
+#include "velnor/ui/lazy_grid.h"
+#include "velnor/ui/search_field.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace velnor::app {
+
+class NotesPageState final : public QObject
+{
+public:
+    NotesPageState(NotesPage *page, const AppServices &services)
+        : m_page(page), m_services(services),
+          m_frame(new SearchPageFrame(page->subjectName(), u"Search Notes..."_s,
+                                      SearchPageFrame::TitleBar::Shown))
+    {
+        connect(m_frame->searchField(), &ui::TextField::textChanged, this, [this](const QString &text) {
+            m_searchQuery = text.toLower();
+            build();
+        });
+    }
+
+    SearchPageFrame *frame() const { return m_frame; }
+    const QString &searchQuery() const { return m_searchQuery; }
+
+    // Starts this build's fetchNotes; the outcome of an earlier one is dropped when it arrives.
+    void build()
+    {
+        const quint64 build = ++m_builds;
+        m_frame->resultArea()->showSpinner();
+        fetchAndShow(build); // not awaited
+    }
+
+    QCoro::Task<toolkit::QuerySnapshot> fetchNotes() const
+    {
+        if (!m_services.db)
+            throw std::runtime_error("no document database client");
+        const toolkit::CollectionReference notes = m_services.db->collection(u"notes"_s);
+        const QString subjectDocId = m_page->subjectDocId();
+        auto departmentQuery = notes.where(u"department"_s, m_page->deptName()).get();
+        const toolkit::QuerySnapshot departments = co_await std::move(departmentQuery);
+        if (departments.docs.isEmpty())
+            throw std::runtime_error("Exception: No department found matching the provided departmentDocId.");
+        auto contentRead = notes.doc(departments.docs.first().id)
+                               .collection(u"subjects"_s)
+                               .doc(subjectDocId)
+                               .collection(u"content"_s)
+                               .get();
+        co_return co_await std::move(contentRead);
+    }
+
+private:
+    QCoro::Task<> fetchAndShow(quint64 build)
+    {
+        QPointer<NotesPageState> self(this);
+        const auto isLatest = [&] { return self && self->m_builds == build; };
+        try {
+            auto fetch = fetchNotes();
+            const toolkit::QuerySnapshot notes = co_await std::move(fetch);
+            if (isLatest())
+                showNotes(notes);
+        } catch (const std::exception &error) {
+            if (isLatest())
+                m_frame->resultArea()->showMessage(u"Error: "_s + failureText(error));
+        }
+    }
+
+    void showNotes(const toolkit::QuerySnapshot &notes)
+    {
+        if (notes.docs.isEmpty()) {
+            m_frame->resultArea()->showMessage(u"No notes found for this topic."_s);
+            return;
+        }
+        auto kept = std::make_shared<QList<toolkit::DocumentSnapshot>>();
+        for (const toolkit::DocumentSnapshot &doc : notes.docs) {
+            const QString title = catalogueText(doc.fields, u"content"_s).value_or(u"unknown"_s);
+            if (title.toLower().contains(m_searchQuery))
+                kept->append(doc);
+        }
+        if (kept->isEmpty()) {
+            m_frame->resultArea()->showMessage(u"No notes found matching your search."_s);
+            return;
+        }
+        auto *grid = new ui::LazyGrid;
+        grid->setObjectName(u"notesGrid"_s);
+        grid->setColumns(NotesPage::Columns);
+        grid->setSpacing(NotesPage::CellSpacing, NotesPage::CellSpacing);
+        grid->setAspectRatio(NotesPage::CellWidthOverHeight);
+        grid->setBuilder(
+            [kept](int index) -> QWidget * { return ModernNoteCard::fromDocument(kept->at(index)); });
+        grid->setCount(int(kept->size()));
+        m_frame->resultArea()->showContent(grid);
+    }
+
+    NotesPage *m_page;
+    AppServices m_services;
+    SearchPageFrame *m_frame;
+    QString m_searchQuery;
+    quint64 m_builds = 0;
+};
+
+NotesPage::NotesPage(const AppServices &services, QString subjectName, QString deptName, QString subjectDocId,
+                     QWidget *parent)
+    : QWidget(parent), m_subjectName(std::move(subjectName)), m_deptName(std::move(deptName)),
+      m_subjectDocId(std::move(subjectDocId))
+{
+    m_state = std::make_unique<NotesPageState>(this, services);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_state->frame());
+    m_state->build();
+}
+
+NotesPage::~NotesPage() = default;
+
+QString NotesPage::searchQuery() const
+{
+    return m_state->searchQuery();
+}
+
+ui::AppBar *NotesPage::appBar() const
+{
+    return m_state->frame()->appBar();
+}
+
+ui::SearchField *NotesPage::searchField() const
+{
+    return m_state->frame()->searchField();
+}
+
+ResultArea *NotesPage::resultArea() const
+{
+    return m_state->frame()->resultArea();
+}
+
+// ModernNoteCard
+
+namespace {
+
+constexpr char32_t FilePowerpoint = 0xF1C4;
+constexpr char32_t FileWord = 0xF1C2;
+
+TappableCard::Look noteLook()
+{
+    TappableCard::Look look;
+    look.radius = 10;
+    look.shadowColor = QColor(0x9E, 0x9E, 0x9E, qRound(0.3 * 255));
+    look.shadowBlur = 8;
+    look.shadowSpread = 2;
+    look.shadowOffset = QPointF(0, 3);
+    return look;
+}
+
+// The kind's glyph and colour; the comparison is exact, so "PDF" is no "pdf".
+std::pair<char32_t, QRgb> kindIcon(const QString &fileKind)
+{
+    if (fileKind == u"pdf"_s)
+        return {ui::IconGlyph::FilePdf, 0xFFF44336};
+    if (fileKind == u"ppt"_s)
+        return {FilePowerpoint, 0xFFFF9800};
+    return {FileWord, 0xFF2196F3};
+}
+
+QLabel *cardText(const QString &text, int pixelSize, QRgb colour)
+{
+    auto *label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
+    label->setPalette(palette);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return label;
+}
+
+} // namespace
+
+ModernNoteCard::ModernNoteCard(QString noteTitle, toolkit::Value uploadedOn, QString documentUrl,
+                               QString fileKind, QWidget *parent)
+    : TappableCard(noteTitle, noteLook(), parent), m_noteTitle(std::move(noteTitle)),
+      m_uploadedOn(std::move(uploadedOn)), m_documentUrl(std::move(documentUrl)),
+      m_fileKind(std::move(fileKind))
+{
+    const auto [glyph, colour] = kindIcon(m_fileKind);
+    m_icon = new ui::IconLabel(glyph, ui::IconGlyph::Style::Regular, IconSize, QColor::fromRgba(colour));
+    m_title = cardText(m_noteTitle, 16, 0xDD000000);
+    m_title->setObjectName(u"noteTitle"_s);
+    m_date = cardText(u"Uploaded: "_s + dateText(m_uploadedOn), 13, 0xFF9E9E9E);
+    m_date->setObjectName(u"uploadedOn"_s);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(0);
+    column->addWidget(m_icon, 0, Qt::AlignLeft);
+    column->addSpacing(16);
+    column->addWidget(m_title);
+    column->addSpacing(8);
+    column->addWidget(m_date);
+    column->addStretch(1);
+}
+
+ModernNoteCard::~ModernNoteCard() = default;
+
+ModernNoteCard *ModernNoteCard::fromDocument(const toolkit::DocumentSnapshot &doc)
+{
+    const auto date = doc.fields.constFind(u"uploadedDate"_s);
+    toolkit::Value uploadedOn = u"Unknown Date"_s;
+    if (date != doc.fields.cend() && !date->isNull())
+        uploadedOn = *date;
+    return new ModernNoteCard(catalogueText(doc.fields, u"content"_s).value_or(u"Unknown"_s), uploadedOn,
+                              catalogueText(doc.fields, u"fileURL"_s).value_or(u"#"_s),
+                              catalogueText(doc.fields, u"type"_s).value_or(u"pdf"_s));
+}
+
+QString ModernNoteCard::dateText(const toolkit::Value &uploadedOn)
+{
+    if (uploadedOn.isTimestamp())
+        return localDayText(uploadedOn.toTimestamp());
+    return uploadedOn.text();
+}
+
+void ModernNoteCard::onTap()
+{
+    pushFileViewer(this, m_documentUrl);
+}
+
+} // namespace velnor::app

@@ -1,0 +1,43 @@
+#include "SearchPageFrame.h"
+
+#include "ResultArea.h"
+#include "Reusable_Widget/WindowsTitleBar.h"
+
+#include "velnor/ui/app_bar.h"
+#include "velnor/ui/search_field.h"
+
+#include <QVBoxLayout>
+
+namespace velnor::app {
+
+SearchPageFrame::SearchPageFrame(const QString &title, const QString &hint, TitleBar titleBar,
+                                 QWidget *parent)
+    : QWidget(parent), m_appBar(new ui::AppBar(title)), m_searchField(new ui::SearchField(hint)),
+      m_resultArea(new ResultArea)
+{
+    m_searchField->setOutline(QColor::fromRgba(0xFF9E9E9E), 1, 10);
+
+    auto *page = new QWidget;
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    page->setPalette(palette);
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_appBar);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(16, 16, 16, 16);
+    body->setSpacing(16);
+    body->addWidget(m_searchField);
+    body->addWidget(m_resultArea, 1);
+    column->addLayout(body, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(titleBar == TitleBar::Shown ? framedWithTitleBar(page, false) : page);
+}
+
+SearchPageFrame::~SearchPageFrame() = default;
+
+} // namespace velnor::app
