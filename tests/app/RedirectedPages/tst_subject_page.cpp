@@ -1,0 +1,296 @@
+#include "Card_Widgets/ModernSubjectCard.h"
+#include "RedirectedPages/NotesPage.h"
+#include "RedirectedPages/result_area.h"
+#include "RedirectedPages/subject.h"
+#include "Reusable_Widget/WindowsTitleBar.h"
+#include "catalogue_page_helpers.h"
+#include "cloud_fixture.h"
+
+#include "velnor/engine/method_channel.h"
+#include "velnor/ui/app_bar.h"
+#include "velnor/ui/back_button.h"
+#include "velnor/ui/lazy_grid.h"
+#include "velnor/ui/navigator.h"
+#include "velnor/ui/search_field.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace velnor::app;
+using catalogue_test::waitForResult;
+using velnor::testing::CloudFixture;
+using velnor::ui::Navigator;
+using velnor::ui::Route;
+
+namespace {
+
+const QString Student = u"student@example.org"_s;
+
+// Two departments named alike (the first by identifier wins), one without subjects. Subjects come
+// back by identifier: s1 .. s5.
+QJsonObject catalogue()
+{
+    return QJsonObject{
+        {u"notes/d1"_s, QJsonObject{{u"department"_s, u"Computer Science"_s}}},
+        {u"notes/d1/subjects/s1"_s, QJsonObject{{u"subject"_s, u"Data Structures"_s}}},
+        {u"notes/d1/subjects/s2"_s, QJsonObject{{u"subject"_s, u"algorithms"_s}}},
+        {u"notes/d1/subjects/s3"_s, QJsonObject{}},
+        {u"notes/d1/subjects/s4"_s, QJsonObject{{u"subject"_s, 42}}},
+        {u"notes/d1/subjects/s5"_s, QJsonObject{{u"subject"_s, u"Operating Systems"_s}}},
+        {u"notes/d2"_s, QJsonObject{{u"department"_s, u"Computer Science"_s}}},
+        {u"notes/d2/subjects/x"_s, QJsonObject{{u"subject"_s, u"Of The Second Department"_s}}},
+        {u"notes/d3"_s, QJsonObject{{u"department"_s, u"Mechanical"_s}}},
+    };
+}
+
+QList<ModernSubjectCard *> shownCards(const SubjectPage *page)
+{
+    QList<ModernSubjectCard *> cards;
+    auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
+    for (int i = 0; grid && i < grid->count(); ++i)
+        cards.append(qobject_cast<ModernSubjectCard *>(grid->cellWidget(i)));
+    return cards;
+}
+
+QStringList shownNames(const SubjectPage *page)
+{
+    QStringList names;
+    for (const ModernSubjectCard *card : shownCards(page))
+        names.append(card ? card->subjectName() : u"<not built>"_s);
+    return names;
+}
+
+} // namespace
+
+class TestSubjectPage final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_cloud = std::make_unique<CloudFixture>();
+        QVERIFY(m_cloud->importDocuments(catalogue()));
+        QVERIFY(m_cloud->start(CloudFixture::Project::Fresh));
+        // Cards register the notification handlers; this stands in for the component that takes them.
+        m_notifications = std::make_unique<velnor::engine::MethodChannel>(m_cloud->unservedMessenger(),
+                                                                          u"NotificationChannel"_s);
+        m_notifications->setMethodCallHandler([this](const velnor::engine::MethodCall &call,
+                                                     velnor::engine::MethodResult result) {
+            if (call.method == u"setListeners"_s)
+                ++m_registrations;
+            result.success(true);
+        });
+    }
+
+    void init()
+    {
+        QVERIFY(m_cloud->signInStudent(Student));
+        m_window = std::make_unique<Navigator>();
+        m_window->resize(1100, 700);
+        m_window->push(Route::page([] { return new QWidget; }));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup() { m_window.reset(); }
+    void cleanupTestCase()
+    {
+        m_notifications.reset();
+        m_cloud.reset();
+    }
+
+    void showsTheFirstDepartmentsSubjectsInDatabaseOrder()
+    {
+        SubjectPage *page = open(u"Computer Science"_s);
+        QVERIFY(page->findChild<WindowTitleBar *>());
+        QCOMPARE(page->appBar()->title(), u"Computer Science"_s);
+        QVERIFY(page->appBar()->backButton()->isVisible());
+        QCOMPARE(page->searchField()->hint(), u"Search Subjects..."_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        // A missing name and a name that is no text both read "Unknown Subject".
+        QCOMPARE(shownNames(page), (QStringList{u"Data Structures"_s, u"algorithms"_s, u"Unknown Subject"_s,
+                                                u"Unknown Subject"_s, u"Operating Systems"_s}));
+        auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
+        QCOMPARE(grid->columns(), 5);
+        QCOMPARE(grid->horizontalSpacing(), 16);
+        QCOMPARE(grid->verticalSpacing(), 16);
+        const QRect cell = grid->cellRect(0);
+        QVERIFY(qAbs(cell.width() - 1.5 * cell.height()) <= 2);
+        QCOMPARE(shownCards(page).first()->deptName(), u"Computer Science"_s);
+        QCOMPARE(shownCards(page).at(2)->subjectDocId(), u"s3"_s);
+    }
+
+    void filtersAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("capitals find lower case") << u"ALGO"_s << QStringList{u"algorithms"_s} << QString();
+        QTest::newRow("lower case finds capitals") << u"data"_s << QStringList{u"Data Structures"_s} << QString();
+        QTest::newRow("inside the name") << u"ting sys"_s << QStringList{u"Operating Systems"_s} << QString();
+        QTest::newRow("unknown finds the unnamed")
+            << u"unknown"_s << QStringList{u"Unknown Subject"_s, u"Unknown Subject"_s} << QString();
+        QTest::newRow("no match") << u"zebra"_s << QStringList()
+                                  << u"No subjects found for this department."_s;
+    }
+
+    void filtersAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        QFETCH(QString, message);
+        SubjectPage *page = open(u"Computer Science"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QTest::keyClicks(page->searchField()->editor(), typed);
+        // Every keystroke reads again: the spinner first, then the new result.
+        QCOMPARE(page->resultArea()->showing(), ResultArea::Showing::Spinner);
+        QCOMPARE(page->searchQuery(), typed.toLower());
+        QVERIFY(waitForResult(page->resultArea()));
+        QCOMPARE(page->resultArea()->message(), message);
+        QCOMPARE(shownNames(page), names);
+        QCOMPARE(page->searchField()->text(), typed);
+    }
+
+    void pageMessages_data()
+    {
+        QTest::addColumn<QString>("deptName");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no such department") << u"Unknown Department"_s << u"Department not found."_s;
+        QTest::newRow("department without subjects")
+            << u"Mechanical"_s << u"No subjects found for this department."_s;
+    }
+
+    void pageMessages()
+    {
+        QFETCH(QString, deptName);
+        QFETCH(QString, message);
+        SubjectPage *page = open(deptName);
+        QVERIFY(waitForResult(page->resultArea()));
+        QCOMPARE(page->resultArea()->message(), message);
+        QVERIFY(!page->resultArea()->content());
+    }
+
+    void aFailedReadShowsTheClientsText()
+    {
+        QVERIFY(m_cloud->signOut());
+        const QString failure = catalogue_test::readFailure(m_cloud->services().db, u"notes"_s);
+        QVERIFY(!failure.isEmpty());
+        SubjectPage *page = open(u"Computer Science"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QCOMPARE(page->resultArea()->message(), u"Error: "_s + failure);
+        // The field stays usable and the next keystroke tries again.
+        QVERIFY(m_cloud->signInStudent(Student));
+        QTest::keyClicks(page->searchField()->editor(), u"o"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QCOMPARE(shownNames(page).size(), 4);
+    }
+
+    void aLateResultOfAnEarlierKeystrokeIsNeverShown()
+    {
+        SubjectPage *page = open(u"Computer Science"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QList<QStringList> shown;
+        connect(page->resultArea(), &ResultArea::showingChanged, page, [&] {
+            if (page->resultArea()->showing() == ResultArea::Showing::Content)
+                shown.append(QStringList{u"grid of"_s, QString::number(shownCards(page).size())});
+            else if (page->resultArea()->showing() == ResultArea::Showing::Message)
+                shown.append(QStringList{page->resultArea()->message()});
+        });
+        // Three builds start before any reply can arrive: "a" keeps four subjects, "al" one, "alz" none.
+        QTest::keyClicks(page->searchField()->editor(), u"al"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QTest::keyClicks(page->searchField()->editor(), u"z"_s);
+        QTest::keyClick(page->searchField()->editor(), Qt::Key_Backspace);
+        QVERIFY(waitForResult(page->resultArea()));
+        // Let any reply still under way arrive: a page opened now has its own two reads answered after
+        // those of the earlier builds.
+        SubjectPage *other = open(u"Computer Science"_s);
+        QVERIFY(waitForResult(other->resultArea()));
+        QCOMPARE(shown, (QList<QStringList>{{u"grid of"_s, u"1"_s}, {u"grid of"_s, u"1"_s}}));
+        QCOMPARE(shownNames(page), QStringList{u"algorithms"_s});
+    }
+
+    void aResultArrivingAfterThePopIsDropped()
+    {
+        QPointer<SubjectPage> page = open(u"Computer Science"_s);
+        m_window->pop();
+        QTRY_VERIFY(!page);
+        SubjectPage *next = open(u"Computer Science"_s);
+        QVERIFY(waitForResult(next->resultArea()));
+        QCOMPARE(shownNames(next).size(), 5);
+    }
+
+    void cardOpensItsNotesAndTheSearchSurvivesTheReturn()
+    {
+        SubjectPage *page = open(u"Computer Science"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QTest::keyClicks(page->searchField()->editor(), u"unknown"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        ModernSubjectCard *card = shownCards(page).first();
+        QCOMPARE(card->accessibleName(), u"Unknown Subject"_s);
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(!m_window->isTransitioning());
+        auto *notes = qobject_cast<NotesPage *>(m_window->topPage());
+        QVERIFY(notes);
+        QCOMPARE(notes->subjectName(), u"Unknown Subject"_s);
+        QCOMPARE(notes->deptName(), u"Computer Science"_s);
+        QCOMPARE(notes->subjectDocId(), u"s3"_s);
+
+        QTest::mouseClick(notes->appBar()->backButton(), Qt::LeftButton);
+        QTRY_COMPARE(m_window->topPage(), page);
+        QCOMPARE(page->searchField()->text(), u"unknown"_s);
+    }
+
+    void everyCardCreatedRegistersTheNotificationHandlers()
+    {
+        const int before = m_registrations;
+        SubjectPage *page = open(u"Computer Science"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QTRY_COMPARE(m_registrations - before, 5);
+        // A rebuild makes its cards afresh.
+        QTest::keyClicks(page->searchField()->editor(), u"s"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QTRY_COMPARE(m_registrations - before, 5 + 2);
+    }
+
+    void bylineStandsAtTheSamePlaceWhateverTheName()
+    {
+        const AppServices services = m_cloud->services();
+        ModernSubjectCard shortName(services, u"C"_s, u"D"_s, u"id"_s);
+        ModernSubjectCard longName(services, u"A very long subject name that has to wrap over lines"_s, u"D"_s,
+                                   u"id"_s);
+        for (ModernSubjectCard *card : {&shortName, &longName}) {
+            card->resize(200, 160);
+            card->show();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&longName));
+        QCOMPARE(shortName.bylineLabel()->text(), u"by VELNOR Team"_s);
+        QCOMPARE(longName.bylineLabel()->geometry(), shortName.bylineLabel()->geometry());
+        // The name's area is half of what the byline leaves: the box less its insets and the byline.
+        const int leftOver = 160 - ModernSubjectCard::MarginBelow - 2 * ModernSubjectCard::Inset -
+                             ModernSubjectCard::BylineGap - shortName.bylineLabel()->height();
+        QVERIFY(qAbs(shortName.nameLabel()->height() - leftOver / 2) <= 1);
+        QVERIFY(shortName.nameLabel()->alignment() & Qt::AlignHCenter);
+    }
+
+private:
+    SubjectPage *open(const QString &deptName)
+    {
+        const AppServices services = m_cloud->services();
+        m_window->push(Route::page([services, deptName] { return new SubjectPage(services, deptName); }));
+        return qobject_cast<SubjectPage *>(m_window->topPage());
+    }
+
+    std::unique_ptr<CloudFixture> m_cloud;
+    std::unique_ptr<velnor::engine::MethodChannel> m_notifications;
+    std::unique_ptr<Navigator> m_window;
+    int m_registrations = 0;
+};
+
+QTEST_MAIN(TestSubjectPage)
+#include "tst_subject_page.moc"
