@@ -1,9 +1,9 @@
 #include "AptitudeTopicPage.h"
 
-#include "PDFViewer/FileViewerRoute.h"
-#include "RedirectedPages/CatalogueFields.h"
-#include "RedirectedPages/ResultArea.h"
-#include "RedirectedPages/SearchPageFrame.h"
+#include "PDFViewer/file_viewer_route.h"
+#include "RedirectedPages/catalogue_fields.h"
+#include "RedirectedPages/result_area.h"
+#include "RedirectedPages/search_page_frame.h"
 
 #include "velnor/toolkit/document_db.h"
 #include "velnor/ui/icon_label.h"
@@ -192,20 +192,15 @@ TappableCard::Look topicLook()
     return look;
 }
 
-QFont cardFont(int pixelSize)
-{
-    QFont font;
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
 QLabel *cardText(const QString &text, int pixelSize, QRgb colour, bool wrap)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
-    label->setFont(cardFont(pixelSize));
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Bold);
+    label->setFont(font);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
     label->setPalette(palette);
@@ -248,12 +243,12 @@ AptitudeTopicCard::~AptitudeTopicCard() = default;
 
 int AptitudeTopicCard::heightFor(const QString &topicTitle, int width)
 {
-    const QFontMetrics title(cardFont(16));
-    const QFontMetrics date(cardFont(13));
-    const int titleHeight =
-        title.boundingRect(QRect(0, 0, textWidth(width), 100000), Qt::TextWordWrap, topicTitle).height();
-    const int content = qMax(int(IconSize), titleHeight + TextGap + date.height());
-    return Padding + content + Padding + GapBelow;
+    // Measured as the card's own labels will lay the texts out.
+    static QLabel *const title = cardText(QString(), 16, 0xDD000000, true);
+    static QLabel *const date = cardText(u"Uploaded:- "_s, 13, 0xFF9E9E9E, false);
+    title->setText(topicTitle);
+    const int texts = title->heightForWidth(textWidth(width)) + TextGap + date->sizeHint().height();
+    return Padding + qMax(int(IconSize), texts) + Padding + GapBelow;
 }
 
 void AptitudeTopicCard::onTap()

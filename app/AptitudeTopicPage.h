@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Card_Widgets/TappableCard.h"
+#include "Card_Widgets/tappable_card.h"
 #include "services.h"
 
 #include <QWidget>

@@ -88,6 +88,25 @@ void ModernSubjectCard::setUp()
     registerNotificationHandlers(); // not awaited
 }
 
+void ModernSubjectCard::resizeEvent(QResizeEvent *event)
+{
+    TappableCard::resizeEvent(event);
+    layout()->activate();
+    fitName();
+}
+
+// The name wraps where its area has room for the lines, else it stands on one line, cut short.
+void ModernSubjectCard::fitName()
+{
+    const int width = m_name->width();
+    m_name->setWordWrap(true);
+    m_name->setText(m_subjectName);
+    if (m_name->heightForWidth(width) <= m_name->height())
+        return;
+    m_name->setWordWrap(false);
+    m_name->setText(m_name->fontMetrics().elidedText(m_subjectName, Qt::ElideRight, width));
+}
+
 void ModernSubjectCard::onTap()
 {
     auto *navigator = ui::Navigator::of(this);

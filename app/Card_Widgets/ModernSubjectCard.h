@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Card_Widgets/TappableCard.h"
+#include "Card_Widgets/tappable_card.h"
 #include "services.h"
 
 class QLabel;
@@ -31,9 +31,11 @@ public:
 
 protected:
     void onTap() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setUp();
+    void fitName();
 
     AppServices m_services;
     QString m_subjectName;

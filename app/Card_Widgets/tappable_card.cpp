@@ -1,4 +1,4 @@
-#include "TappableCard.h"
+#include "tappable_card.h"
 
 #include "MainScreens/soft_shadow.h"
 

@@ -1,6 +1,6 @@
-#include "FileViewerRoute.h"
+#include "file_viewer_route.h"
 
-#include "ViewFilePlaceholder.h"
+#include "view_file_placeholder.h"
 
 #include "velnor/ui/navigator.h"
 

@@ -1,4 +1,4 @@
-#include "ViewFilePlaceholder.h"
+#include "view_file_placeholder.h"
 
 #include "Reusable_Widget/WindowsTitleBar.h"
 

@@ -1,16 +1,16 @@
 #include "NotesPage.h"
 
-#include "CatalogueFields.h"
-#include "PDFViewer/FileViewerRoute.h"
-#include "ResultArea.h"
-#include "SearchPageFrame.h"
+#include "PDFViewer/file_viewer_route.h"
+#include "catalogue_fields.h"
+#include "result_area.h"
+#include "search_page_frame.h"
 
 #include "velnor/toolkit/document_db.h"
+#include "velnor/ui/elided_label.h"
 #include "velnor/ui/icon_label.h"
 #include "velnor/ui/lazy_grid.h"
 #include "velnor/ui/search_field.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -175,10 +175,9 @@ std::pair<char32_t, QRgb> kindIcon(const QString &fileKind)
     return {FileWord, 0xFF2196F3};
 }
 
-QLabel *cardText(const QString &text, int pixelSize, QRgb colour)
+ui::ElidedLabel *cardText(const QString &text, int pixelSize, QRgb colour)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    auto *label = new ui::ElidedLabel(text);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setWeight(QFont::Bold);
@@ -186,7 +185,6 @@ QLabel *cardText(const QString &text, int pixelSize, QRgb colour)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
     label->setPalette(palette);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return label;
 }
 

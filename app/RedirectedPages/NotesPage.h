@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Card_Widgets/TappableCard.h"
+#include "Card_Widgets/tappable_card.h"
 #include "services.h"
 
 #include "velnor/toolkit/document_snapshot.h"
@@ -9,10 +9,9 @@
 
 #include <memory>
 
-class QLabel;
-
 namespace velnor::ui {
 class AppBar;
+class ElidedLabel;
 class IconLabel;
 class SearchField;
 } // namespace velnor::ui
@@ -76,8 +75,8 @@ public:
     const QString &documentUrl() const { return m_documentUrl; }
     const QString &fileKind() const { return m_fileKind; }
     ui::IconLabel *icon() const { return m_icon; }
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *dateLabel() const { return m_date; }
+    ui::ElidedLabel *titleLabel() const { return m_title; }
+    ui::ElidedLabel *dateLabel() const { return m_date; }
 
 protected:
     void onTap() override;
@@ -88,8 +87,8 @@ private:
     QString m_documentUrl;
     QString m_fileKind;
     ui::IconLabel *m_icon;
-    QLabel *m_title;
-    QLabel *m_date;
+    ui::ElidedLabel *m_title;
+    ui::ElidedLabel *m_date;
 };
 
 } // namespace velnor::app

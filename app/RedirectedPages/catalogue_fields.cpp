@@ -1,4 +1,4 @@
-#include "CatalogueFields.h"
+#include "catalogue_fields.h"
 
 #include <QDateTime>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "ResultArea.h"
+#include "result_area.h"
 
 #include "velnor/ui/circular_progress.h"
 

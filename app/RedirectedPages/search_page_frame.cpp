@@ -1,7 +1,7 @@
-#include "SearchPageFrame.h"
+#include "search_page_frame.h"
 
-#include "ResultArea.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
+#include "result_area.h"
 
 #include "velnor/ui/app_bar.h"
 #include "velnor/ui/search_field.h"

@@ -1,9 +1,9 @@
 #include "subject.h"
 
 #include "Card_Widgets/ModernSubjectCard.h"
-#include "CatalogueFields.h"
-#include "ResultArea.h"
-#include "SearchPageFrame.h"
+#include "catalogue_fields.h"
+#include "result_area.h"
+#include "search_page_frame.h"
 
 #include "velnor/toolkit/document_db.h"
 #include "velnor/ui/lazy_grid.h"

@@ -2,10 +2,11 @@
 #include "RedirectedPages/NotesPage.h"
 #include "RedirectedPages/result_area.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
-#include "catalogue_page_helpers.h"
+#include "catalogue_pages.h"
 #include "cloud_fixture.h"
 
 #include "velnor/ui/app_bar.h"
+#include "velnor/ui/elided_label.h"
 #include "velnor/ui/icon_label.h"
 #include "velnor/ui/lazy_grid.h"
 #include "velnor/ui/navigator.h"
@@ -18,9 +19,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
-using catalogue_test::localTimestamp;
-using catalogue_test::waitForResult;
 using velnor::testing::CloudFixture;
+using velnor::testing::localTimestamp;
+using velnor::testing::waitForResult;
 using velnor::ui::Navigator;
 using velnor::ui::Route;
 
@@ -66,7 +67,7 @@ QStringList shownTitles(const NotesPage *page)
     QStringList titles;
     auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
     for (int i = 0; grid && i < grid->count(); ++i)
-        titles.append(cardAt(page, i) ? cardAt(page, i)->titleLabel()->text() : u"<not built>"_s);
+        titles.append(cardAt(page, i) ? cardAt(page, i)->titleLabel()->fullText() : u"<not built>"_s);
     return titles;
 }
 
@@ -121,8 +122,10 @@ private Q_SLOTS:
         QTest::newRow("no such department")
             << u"Chemistry"_s << u"s1"_s << QString()
             << u"Error: Exception: No department found matching the provided departmentDocId."_s;
-        QTest::newRow("subject without notes") << Dept << u"s2"_s << QString() << u"No notes found for this topic."_s;
-        QTest::newRow("no such subject") << Dept << u"nope"_s << QString() << u"No notes found for this topic."_s;
+        QTest::newRow("subject without notes")
+            << Dept << u"s2"_s << QString() << u"No notes found for this topic."_s;
+        QTest::newRow("no such subject")
+            << Dept << u"nope"_s << QString() << u"No notes found for this topic."_s;
         QTest::newRow("search matches no title")
             << Dept << u"s1"_s << u"zebra"_s << u"No notes found matching your search."_s;
     }
@@ -146,7 +149,7 @@ private Q_SLOTS:
     void aFailedReadShowsTheClientsText()
     {
         QVERIFY(m_cloud->signOut());
-        const QString failure = catalogue_test::readFailure(m_cloud->services().db, u"notes"_s);
+        const QString failure = velnor::testing::readFailure(m_cloud->services().db, u"notes"_s);
         QVERIFY(!failure.isEmpty());
         NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
         QVERIFY(waitForResult(page->resultArea()));
@@ -217,7 +220,7 @@ private Q_SLOTS:
         NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
         QVERIFY(waitForResult(page->resultArea()));
         QVERIFY(cardAt(page, index));
-        QCOMPARE(cardAt(page, index)->dateLabel()->text(), shown);
+        QCOMPARE(cardAt(page, index)->dateLabel()->fullText(), shown);
     }
 
     void tapOpensTheReaderWithTheAddress_data()
@@ -246,7 +249,8 @@ private:
     NotesPage *open(const QString &subjectName, const QString &deptName, const QString &subjectDocId)
     {
         const AppServices services = m_cloud->services();
-        m_window->push(Route::page([=] { return new NotesPage(services, subjectName, deptName, subjectDocId); }));
+        m_window->push(
+            Route::page([=] { return new NotesPage(services, subjectName, deptName, subjectDocId); }));
         return qobject_cast<NotesPage *>(m_window->topPage());
     }
 

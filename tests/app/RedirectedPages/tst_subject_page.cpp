@@ -3,7 +3,7 @@
 #include "RedirectedPages/result_area.h"
 #include "RedirectedPages/subject.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
-#include "catalogue_page_helpers.h"
+#include "catalogue_pages.h"
 #include "cloud_fixture.h"
 
 #include "velnor/engine/method_channel.h"
@@ -21,8 +21,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
-using catalogue_test::waitForResult;
 using velnor::testing::CloudFixture;
+using velnor::testing::waitForResult;
 using velnor::ui::Navigator;
 using velnor::ui::Route;
 
@@ -79,12 +79,12 @@ private Q_SLOTS:
         // Cards register the notification handlers; this stands in for the component that takes them.
         m_notifications = std::make_unique<velnor::engine::MethodChannel>(m_cloud->unservedMessenger(),
                                                                           u"NotificationChannel"_s);
-        m_notifications->setMethodCallHandler([this](const velnor::engine::MethodCall &call,
-                                                     velnor::engine::MethodResult result) {
-            if (call.method == u"setListeners"_s)
-                ++m_registrations;
-            result.success(true);
-        });
+        m_notifications->setMethodCallHandler(
+            [this](const velnor::engine::MethodCall &call, velnor::engine::MethodResult result) {
+                if (call.method == u"setListeners"_s)
+                    ++m_registrations;
+                result.success(true);
+            });
     }
 
     void init()
@@ -131,7 +131,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("message");
         QTest::newRow("capitals find lower case") << u"ALGO"_s << QStringList{u"algorithms"_s} << QString();
-        QTest::newRow("lower case finds capitals") << u"data"_s << QStringList{u"Data Structures"_s} << QString();
+        QTest::newRow("lower case finds capitals")
+            << u"data"_s << QStringList{u"Data Structures"_s} << QString();
         QTest::newRow("inside the name") << u"ting sys"_s << QStringList{u"Operating Systems"_s} << QString();
         QTest::newRow("unknown finds the unnamed")
             << u"unknown"_s << QStringList{u"Unknown Subject"_s, u"Unknown Subject"_s} << QString();
@@ -178,7 +179,7 @@ private Q_SLOTS:
     void aFailedReadShowsTheClientsText()
     {
         QVERIFY(m_cloud->signOut());
-        const QString failure = catalogue_test::readFailure(m_cloud->services().db, u"notes"_s);
+        const QString failure = velnor::testing::readFailure(m_cloud->services().db, u"notes"_s);
         QVERIFY(!failure.isEmpty());
         SubjectPage *page = open(u"Computer Science"_s);
         QVERIFY(waitForResult(page->resultArea()));
@@ -253,17 +254,17 @@ private Q_SLOTS:
         QVERIFY(waitForResult(page->resultArea()));
         QTRY_COMPARE(m_registrations - before, 5);
         // A rebuild makes its cards afresh.
-        QTest::keyClicks(page->searchField()->editor(), u"s"_s);
+        QTest::keyClicks(page->searchField()->editor(), u"y"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        QTRY_COMPARE(m_registrations - before, 5 + 2);
+        QTRY_COMPARE(m_registrations - before, 5 + 1);
     }
 
     void bylineStandsAtTheSamePlaceWhateverTheName()
     {
         const AppServices services = m_cloud->services();
         ModernSubjectCard shortName(services, u"C"_s, u"D"_s, u"id"_s);
-        ModernSubjectCard longName(services, u"A very long subject name that has to wrap over lines"_s, u"D"_s,
-                                   u"id"_s);
+        ModernSubjectCard longName(services, u"A very long subject name that has to wrap over lines"_s,
+                                   u"D"_s, u"id"_s);
         for (ModernSubjectCard *card : {&shortName, &longName}) {
             card->resize(200, 160);
             card->show();

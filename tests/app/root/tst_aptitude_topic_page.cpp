@@ -2,7 +2,7 @@
 #include "PDFViewer/view_file_placeholder.h"
 #include "RedirectedPages/result_area.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
-#include "catalogue_page_helpers.h"
+#include "catalogue_pages.h"
 #include "cloud_fixture.h"
 
 #include "velnor/ui/app_bar.h"
@@ -20,9 +20,9 @@
 
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
-using catalogue_test::localTimestamp;
-using catalogue_test::waitForResult;
 using velnor::testing::CloudFixture;
+using velnor::testing::localTimestamp;
+using velnor::testing::waitForResult;
 using velnor::ui::Navigator;
 using velnor::ui::Route;
 using velnor::ui::SnackBar;
@@ -109,15 +109,15 @@ private Q_SLOTS:
         QCOMPARE(page->appBar()->title(), u"Quant Topics"_s);
         QCOMPARE(page->searchField()->hint(), u"Search Topics..."_s);
         QVERIFY(waitForResult(page->resultArea()));
-        QCOMPARE(shownTitles(page).mid(0, 4), (QStringList{u"Ratio and Proportion"_s, u"Time Ratios"_s,
-                                                           u"Unknown Topic"_s, u"Speed"_s}));
+        QCOMPARE(shownTitles(page).mid(0, 4),
+                 (QStringList{u"Ratio and Proportion"_s, u"Time Ratios"_s, u"Unknown Topic"_s, u"Speed"_s}));
         QCOMPARE(shownTitles(page).size(), 5);
         // A title that wraps makes its card taller; the cards stand one below the other.
         auto *list = qobject_cast<velnor::ui::LazyList *>(page->resultArea()->content());
         QVERIFY(list->cellRect(4).height() > list->cellRect(3).height());
         QCOMPARE(list->cellRect(4).top(), list->cellRect(3).bottom() + 1);
-        QVERIFY(cardAt(page, 4)->titleLabel()->height() >= cardAt(page, 4)->titleLabel()->heightForWidth(
-                                                              cardAt(page, 4)->titleLabel()->width()));
+        QVERIFY(cardAt(page, 4)->titleLabel()->height() >=
+                cardAt(page, 4)->titleLabel()->heightForWidth(cardAt(page, 4)->titleLabel()->width()));
     }
 
     void theBackArrowReturns()
@@ -137,7 +137,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("no such course") << u"Verbal"_s << QString() << u"No topics found."_s;
         QTest::newRow("course without topics") << u"Empty Course"_s << QString() << u"No topics found."_s;
-        QTest::newRow("search matches no topic") << u"Quant"_s << u"zebra"_s << u"No topics match your search."_s;
+        QTest::newRow("search matches no topic")
+            << u"Quant"_s << u"zebra"_s << u"No topics match your search."_s;
     }
 
     void messages()
@@ -157,7 +158,7 @@ private Q_SLOTS:
     void aFailedReadShowsTheClientsText()
     {
         QVERIFY(m_cloud->signOut());
-        const QString failure = catalogue_test::readFailure(m_cloud->services().db, u"Aptitude"_s);
+        const QString failure = velnor::testing::readFailure(m_cloud->services().db, u"Aptitude"_s);
         QVERIFY(!failure.isEmpty());
         AptitudeTopicPage *page = open(u"Quant"_s);
         QVERIFY(waitForResult(page->resultArea()));
@@ -168,7 +169,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("anywhere in the name") << u"ratio"_s << QStringList{u"Ratio and Proportion"_s, u"Time Ratios"_s};
+        QTest::newRow("anywhere in the name")
+            << u"ratio"_s << QStringList{u"Ratio and Proportion"_s, u"Time Ratios"_s};
         QTest::newRow("capitals") << u"SPEED"_s << QStringList{u"Speed"_s};
         QTest::newRow("the unnamed as unknown") << u"unk"_s << QStringList{u"Unknown Topic"_s};
     }

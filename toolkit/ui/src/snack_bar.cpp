@@ -1,8 +1,9 @@
 #include "velnor/ui/snack_bar.h"
 
+#include "velnor/ui/elided_label.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 
@@ -42,12 +43,11 @@ SnackBar *SnackBar::show(QWidget *anyWidgetInWindow, const QString &text, std::c
 }
 
 SnackBar::SnackBar(QWidget *window, const QString &text, std::chrono::milliseconds duration)
-    : QWidget(window), m_text(text), m_duration(duration), m_label(new QLabel(this))
+    : QWidget(window), m_text(text), m_duration(duration), m_label(new ElidedLabel(text, this))
 {
     setObjectName(u"snackBar"_s);
     setAccessibleName(text);
     m_label->setObjectName(u"snackBarText"_s);
-    m_label->setTextFormat(Qt::PlainText);
     QFont font = m_label->font();
     font.setPixelSize(textPixelSize);
     m_label->setFont(font);
@@ -81,23 +81,10 @@ void SnackBar::place()
     setGeometry(0, window->height() - Height, window->width(), Height);
 }
 
-void SnackBar::updateElidedText()
-{
-    // One line: what does not fit ends in an ellipsis.
-    const int room = qMax(0, width() - 2 * horizontalPadding);
-    m_label->setText(m_label->fontMetrics().elidedText(m_text, Qt::ElideRight, room));
-}
-
 void SnackBar::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor::fromRgba(background));
-}
-
-void SnackBar::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    updateElidedText();
 }
 
 bool SnackBar::eventFilter(QObject *watched, QEvent *event)

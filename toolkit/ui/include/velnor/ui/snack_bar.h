@@ -5,10 +5,9 @@
 
 #include <chrono>
 
-class QLabel;
-class QTimer;
-
 namespace velnor::ui {
+
+class ElidedLabel;
 
 // One line of text in a dark bar along the bottom of the window. It belongs to the window, not to the
 // page that showed it, so it stays when that page is popped; it deletes itself after its duration,
@@ -37,17 +36,15 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     SnackBar(QWidget *window, const QString &text, std::chrono::milliseconds duration);
 
     void place();
-    void updateElidedText();
 
     QString m_text;
     std::chrono::milliseconds m_duration;
-    QLabel *m_label;
+    ElidedLabel *m_label;
 };
 
 } // namespace velnor::ui
