@@ -10,6 +10,7 @@
 #include "velnor/toolkit/document_db.h"
 #include "velnor/toolkit/entry_point.h"
 #include "velnor/toolkit/notifications.h"
+#include "velnor/toolkit/pdf_reader_client.h"
 #include "velnor/toolkit/window_frame.h"
 #include "velnor/ui/image_loader.h"
 
@@ -35,6 +36,7 @@ void createServices()
     shared.auth = new toolkit::AuthClient(messenger);
     shared.db = new toolkit::DocumentDb(messenger);
     shared.images = ui::ImageLoader::defaultInstance();
+    shared.pdfReader = new toolkit::PdfReaderClient(messenger);
 }
 
 void onWindowReady()

@@ -3,6 +3,7 @@
 namespace velnor::toolkit {
 class AuthClient;
 class DocumentDb;
+class PdfReaderClient;
 } // namespace velnor::toolkit
 
 namespace velnor::ui {
@@ -17,6 +18,7 @@ struct AppServices
     toolkit::AuthClient *auth = nullptr;
     toolkit::DocumentDb *db = nullptr;
     ui::ImageLoader *images = nullptr;
+    toolkit::PdfReaderClient *pdfReader = nullptr;
 };
 
 } // namespace velnor::app

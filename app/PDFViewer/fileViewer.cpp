@@ -1,0 +1,127 @@
+#include "fileViewer.h"
+
+#include "RedirectedPages/BackArrowButton.h"
+#include "Reusable_Widget/WindowsTitleBar.h"
+
+#include "velnor/ui/hardware_keyboard.h"
+#include "velnor/ui/keyboard_listener.h"
+#include "velnor/ui/pdf_viewer.h"
+#include "velnor/ui/pdf_viewer_controller.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTextStream>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace velnor::app {
+
+namespace {
+
+void printLine(const QString &line)
+{
+    QTextStream out(stdout);
+    out << line << Qt::endl;
+}
+
+} // namespace
+
+class FileViewerPageState final
+{
+public:
+    FileViewerPageState(FileViewerPage *page, const AppServices &services)
+        : m_page(page), m_pdfViewerController(std::make_unique<ui::PdfViewerController>(services.pdfReader))
+    {
+        m_keyboardHandle = ui::HardwareKeyboard::instance().addHandler(
+            [this](const ui::KeyEvent &event) { handleKeyEvent(event); });
+    }
+
+    ~FileViewerPageState()
+    {
+        ui::HardwareKeyboard::instance().removeHandler(m_keyboardHandle);
+        m_pdfViewerController.reset();
+    }
+
+    QWidget *build();
+
+private:
+    void handleKeyEvent(const ui::KeyEvent &event) const;
+    QWidget *buildAppBar();
+
+    FileViewerPage *m_page;
+    std::unique_ptr<ui::PdfViewerController> m_pdfViewerController;
+    int m_keyboardHandle = 0;
+};
+
+void FileViewerPageState::handleKeyEvent(const ui::KeyEvent &event) const
+{
+    if (event.kind != ui::KeyEvent::Kind::Down)
+        return;
+    if (ui::HardwareKeyboard::instance().keysPressed().size() > 1) {
+        printLine(u"Multiple keys pressed, ignoring input."_s);
+        return;
+    }
+    printLine(u"Key pressed: "_s + event.keyLabel());
+}
+
+QWidget *FileViewerPageState::buildAppBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(u"appBar"_s);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 8, 16, 8);
+    row->setSpacing(8);
+    row->addWidget(buildBackArrowButton(m_page));
+    auto *title = new QLabel(u"View File"_s);
+    title->setObjectName(u"appBarTitle"_s);
+    QFont font = title->font();
+    font.setPixelSize(20);
+    title->setFont(font);
+    row->addWidget(title, 1);
+    return bar;
+}
+
+QWidget *FileViewerPageState::build()
+{
+    auto *scaffold = new QWidget;
+    auto *column = new QVBoxLayout(scaffold);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildAppBar());
+    column->addWidget(new ui::PdfViewer(m_page->documentUrl(), m_pdfViewerController.get()), 1);
+    return new ui::KeyboardListener(framedWithTitleBar(scaffold, false),
+                                    [this](const ui::KeyEvent &event) { handleKeyEvent(event); });
+}
+
+FileViewerPage::FileViewerPage(QString documentUrl, const AppServices &services, QWidget *parent)
+    : QWidget(parent), m_documentUrl(std::move(documentUrl)),
+      m_state(std::make_unique<FileViewerPageState>(this, services))
+{
+    setObjectName(u"fileViewerPage"_s);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_state->build());
+}
+
+FileViewerPage::~FileViewerPage()
+{
+    m_state.reset();
+}
+
+void FileViewerPage::mousePressEvent(QMouseEvent *event)
+{
+    // A tap that no control took takes the focus away from the screen.
+    QWidget *focus = focusWidget();
+    if (focus && isAncestorOf(focus))
+        focus->clearFocus();
+    event->accept();
+}
+
+} // namespace velnor::app

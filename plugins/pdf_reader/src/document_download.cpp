@@ -1,0 +1,157 @@
+#include "document_download.h"
+
+#include <QCborMap>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+using namespace Qt::StringLiterals;
+
+namespace velnor::plugins::detail {
+
+namespace {
+
+// A transfer that sends nothing for this long is given up.
+constexpr int kStallTimeoutMs = 30000;
+// Without a known size, a progress event per this many bytes.
+constexpr qint64 kUnknownSizeStep = 256 * 1024;
+
+} // namespace
+
+DocumentDownload::DocumentDownload(QNetworkAccessManager *network, const QUrl &url,
+                                   engine::EventSink progress, engine::MethodResult result)
+    : m_progress(std::move(progress)), m_result(std::move(result))
+{
+    start(network, url);
+}
+
+DocumentDownload::~DocumentDownload()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    if (!m_done)
+        m_result.error(u"cancelled"_s, u"The download was cancelled."_s);
+    m_file.close();
+}
+
+bool DocumentDownload::isSupported(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme();
+    if (scheme == u"file"_s)
+        return url.isLocalFile() && !url.toLocalFile().isEmpty();
+    return (scheme == u"http"_s || scheme == u"https"_s) && !url.host().isEmpty();
+}
+
+void DocumentDownload::start(QNetworkAccessManager *network, const QUrl &url)
+{
+    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/velnor-document-XXXXXX"_s);
+    m_file.setFileName(m_dir->filePath(u"document.pdf"_s));
+    if (!m_dir->isValid() || !m_file.open(QIODevice::WriteOnly)) {
+        fail(u"write-failed"_s, u"No temporary file could be made for the document."_s);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kStallTimeoutMs);
+    m_reply = network->get(request);
+    connect(m_reply, &QNetworkReply::readyRead, this, &DocumentDownload::receive);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &DocumentDownload::reportProgress);
+    connect(m_reply, &QNetworkReply::finished, this, &DocumentDownload::finish);
+}
+
+int DocumentDownload::httpStatus() const
+{
+    return m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+}
+
+void DocumentDownload::receive()
+{
+    if (m_done || !m_reply)
+        return;
+    if (httpStatus() >= 400) {
+        m_reply->readAll(); // an error page, not the document
+        return;
+    }
+    const QByteArray chunk = m_reply->readAll();
+    if (m_written + chunk.size() > kMaxBytes) {
+        fail(u"too-large"_s, u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
+        return;
+    }
+    if (m_file.write(chunk) != chunk.size()) {
+        fail(u"write-failed"_s, u"The document could not be saved: %1"_s.arg(m_file.errorString()));
+        return;
+    }
+    m_written += chunk.size();
+}
+
+void DocumentDownload::reportProgress(qint64 received, qint64 total)
+{
+    if (m_done || httpStatus() >= 400)
+        return;
+    if (total > kMaxBytes) {
+        fail(u"too-large"_s, u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
+        return;
+    }
+    const qint64 known = total > 0 ? total : -1;
+    // One event per whole percent, or per step when the size is unknown, and always the last one.
+    const bool due = m_lastReported < 0 || received == total ||
+                     (known > 0 ? received * 100 / known != m_lastReported * 100 / known
+                                : received - m_lastReported >= kUnknownSizeStep);
+    if (!due)
+        return;
+    m_lastReported = received;
+    m_progress.success(QCborMap{{u"received"_s, received}, {u"total"_s, known}});
+}
+
+void DocumentDownload::finish()
+{
+    if (m_done || !m_reply)
+        return;
+    receive();
+    if (m_done)
+        return;
+    const int status = httpStatus();
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QString reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    if (status == 404 || status == 410) {
+        fail(u"not-found"_s, u"The server answered %1 %2."_s.arg(status).arg(reason).trimmed(), status);
+    } else if (status >= 400) {
+        fail(u"http-error"_s, u"The server answered %1 %2."_s.arg(status).arg(reason).trimmed(), status);
+    } else if (error == QNetworkReply::ContentNotFoundError) {
+        fail(u"not-found"_s, m_reply->errorString());
+    } else if (error == QNetworkReply::RemoteHostClosedError ||
+               (error != QNetworkReply::NoError && m_written > 0)) {
+        fail(u"connection-lost"_s, m_reply->errorString());
+    } else if (error != QNetworkReply::NoError) {
+        fail(u"connection-failed"_s, m_reply->errorString());
+    } else {
+        m_done = true;
+        m_file.close();
+        m_result.success(QCborMap{{u"path"_s, m_file.fileName()}, {u"size"_s, m_written}});
+    }
+    if (m_reply)
+        m_reply->deleteLater();
+}
+
+void DocumentDownload::fail(const QString &code, const QString &message, int status)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    m_file.close();
+    m_file.remove();
+    m_dir.reset(); // nothing usable is kept
+    m_result.error(code, message, status ? QCborValue(QCborMap{{u"status"_s, status}}) : QCborValue());
+}
+
+} // namespace velnor::plugins::detail

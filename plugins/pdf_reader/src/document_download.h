@@ -1,0 +1,54 @@
+#pragma once
+
+#include "velnor/engine/event_channel.h"
+#include "velnor/engine/method_result.h"
+
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace velnor::plugins::detail {
+
+// One document fetched into a private temporary folder, with progress events on the way. The folder
+// lives as long as this object; destroying it while the transfer runs aborts the transfer and
+// answers "cancelled".
+class DocumentDownload final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DocumentDownload)
+public:
+    // Largest document accepted, so a bad address cannot fill the disk.
+    static constexpr qint64 kMaxBytes = qint64(512) * 1024 * 1024;
+
+    DocumentDownload(QNetworkAccessManager *network, const QUrl &url, engine::EventSink progress,
+                     engine::MethodResult result);
+    ~DocumentDownload() override;
+
+    static bool isSupported(const QUrl &url);
+
+private:
+    void start(QNetworkAccessManager *network, const QUrl &url);
+    void receive();
+    void reportProgress(qint64 received, qint64 total);
+    void finish();
+    void fail(const QString &code, const QString &message, int status = 0);
+    int httpStatus() const;
+
+    engine::EventSink m_progress;
+    engine::MethodResult m_result;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QFile m_file;
+    QPointer<QNetworkReply> m_reply;
+    qint64 m_written = 0;
+    qint64 m_lastReported = -1;
+    bool m_done = false;
+};
+
+} // namespace velnor::plugins::detail

@@ -1,0 +1,58 @@
+#include "page_render_worker.h"
+
+#include <QPdfDocument>
+#include <QThread>
+
+namespace velnor::ui::detail {
+
+PageRenderWorker::PageRenderWorker(QPdfDocument *document, QObject *parent)
+    : QObject(parent), m_document(document)
+{
+    qRegisterMetaType<Job>();
+    m_thread.reset(QThread::create([this] { run(); }));
+    m_thread->setObjectName(QStringLiteral("PDF page renderer"));
+    m_thread->start(QThread::LowPriority);
+}
+
+PageRenderWorker::~PageRenderWorker()
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_wake.wakeAll();
+    m_thread->wait();
+}
+
+void PageRenderWorker::request(QList<Job> jobs)
+{
+    {
+        const QMutexLocker lock(&m_mutex);
+        jobs.removeAll(m_current);
+        m_queue = std::move(jobs);
+    }
+    m_wake.wakeAll();
+}
+
+void PageRenderWorker::run()
+{
+    for (;;) {
+        Job job;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_current = Job{};
+            while (!m_stopping && m_queue.isEmpty())
+                m_wake.wait(&m_mutex);
+            if (m_stopping)
+                return;
+            job = m_queue.takeFirst();
+            m_current = job;
+        }
+        QImage image = m_document->render(job.page, job.pixelSize);
+        image.setDevicePixelRatio(job.devicePixelRatio);
+        Q_EMIT rendered(job, image);
+    }
+}
+
+} // namespace velnor::ui::detail
