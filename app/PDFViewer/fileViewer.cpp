@@ -1,18 +1,15 @@
 #include "fileViewer.h"
 
-#include "RedirectedPages/BackArrowButton.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 
+#include "velnor/ui/app_bar.h"
 #include "velnor/ui/hardware_keyboard.h"
 #include "velnor/ui/keyboard_listener.h"
 #include "velnor/ui/pdf_viewer.h"
 #include "velnor/ui/pdf_viewer_controller.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QTextStream>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -49,7 +46,6 @@ public:
 
 private:
     void handleKeyEvent(const ui::KeyEvent &event) const;
-    QWidget *buildAppBar();
 
     FileViewerPage *m_page;
     std::unique_ptr<ui::PdfViewerController> m_pdfViewerController;
@@ -67,30 +63,13 @@ void FileViewerPageState::handleKeyEvent(const ui::KeyEvent &event) const
     printLine(u"Key pressed: "_s + event.keyLabel());
 }
 
-QWidget *FileViewerPageState::buildAppBar()
-{
-    auto *bar = new QWidget;
-    bar->setObjectName(u"appBar"_s);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(8, 8, 16, 8);
-    row->setSpacing(8);
-    row->addWidget(buildBackArrowButton(m_page));
-    auto *title = new QLabel(u"View File"_s);
-    title->setObjectName(u"appBarTitle"_s);
-    QFont font = title->font();
-    font.setPixelSize(20);
-    title->setFont(font);
-    row->addWidget(title, 1);
-    return bar;
-}
-
 QWidget *FileViewerPageState::build()
 {
     auto *scaffold = new QWidget;
     auto *column = new QVBoxLayout(scaffold);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(buildAppBar());
+    column->addWidget(new ui::AppBar(u"View File"_s));
     column->addWidget(new ui::PdfViewer(m_page->documentUrl(), m_pdfViewerController.get()), 1);
     return new ui::KeyboardListener(framedWithTitleBar(scaffold, false),
                                     [this](const ui::KeyEvent &event) { handleKeyEvent(event); });

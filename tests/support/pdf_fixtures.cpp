@@ -23,7 +23,8 @@ bool writePdf(const QString &path, int pages, const QString &label)
     for (int page = 1; page <= pages; ++page) {
         if (page > 1)
             writer.newPage();
-        painter.drawText(QRect(40, 40, 500, 60), Qt::AlignLeft, QStringLiteral("%1 page %2").arg(label).arg(page));
+        painter.drawText(QRect(40, 40, 500, 60), Qt::AlignLeft,
+                         QStringLiteral("%1 page %2").arg(label).arg(page));
         painter.fillRect(QRect(40, 120, 200, 200), QColor(0x20, 0x60, 0xC0));
     }
     return painter.end();
@@ -32,8 +33,8 @@ bool writePdf(const QString &path, int pages, const QString &label)
 bool encryptPdf(const QString &plain, const QString &encrypted, const QString &password)
 {
     QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), password, password, QStringLiteral("256"),
-                                        QStringLiteral("--"), plain, encrypted});
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), password, password,
+                                        QStringLiteral("256"), QStringLiteral("--"), plain, encrypted});
     return qpdf.waitForFinished(30000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
 

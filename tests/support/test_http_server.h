@@ -73,7 +73,8 @@ private:
         m_buffers.remove(socket);
         const QString path = QString::fromLatin1(requestLine.value(1));
         const Route route = m_routes.value(path, Route{404, "no such page", Mode::Complete, true});
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " " + reason(route.status) + "\r\n";
+        QByteArray head =
+            "HTTP/1.1 " + QByteArray::number(route.status) + " " + reason(route.status) + "\r\n";
         head += "Content-Type: application/octet-stream\r\n";
         const bool announce = route.mode == Mode::Complete || route.mode == Mode::DropHalf ||
                               (route.mode == Mode::StallHalf && route.announceLength);

@@ -14,8 +14,8 @@ namespace {
 
 // A transfer that sends nothing for this long is given up.
 constexpr int kStallTimeoutMs = 30000;
-// Without a known size, a progress event per this many bytes.
-constexpr qint64 kUnknownSizeStep = 256 * 1024;
+// Progress events are at least this far apart (ms).
+constexpr int kProgressInterval = 100;
 
 } // namespace
 
@@ -23,6 +23,8 @@ DocumentDownload::DocumentDownload(QNetworkAccessManager *network, const QUrl &u
                                    engine::EventSink progress, engine::MethodResult result)
     : m_progress(std::move(progress)), m_result(std::move(result))
 {
+    m_progressTimer.setSingleShot(true);
+    connect(&m_progressTimer, &QTimer::timeout, this, &DocumentDownload::sendProgress);
     start(network, url);
 }
 
@@ -60,7 +62,6 @@ void DocumentDownload::start(QNetworkAccessManager *network, const QUrl &url)
     request.setTransferTimeout(kStallTimeoutMs);
     m_reply = network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &DocumentDownload::receive);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &DocumentDownload::reportProgress);
     connect(m_reply, &QNetworkReply::finished, this, &DocumentDownload::finish);
 }
 
@@ -87,25 +88,37 @@ void DocumentDownload::receive()
         return;
     }
     m_written += chunk.size();
+    // Counted here rather than from the reply's own progress signal, which Qt holds back.
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    reportProgress(m_written, length.isValid() ? length.toLongLong() : -1);
 }
 
 void DocumentDownload::reportProgress(qint64 received, qint64 total)
 {
-    if (m_done || httpStatus() >= 400)
-        return;
     if (total > kMaxBytes) {
         fail(u"too-large"_s, u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
         return;
     }
-    const qint64 known = total > 0 ? total : -1;
-    // One event per whole percent, or per step when the size is unknown, and always the last one.
-    const bool due = m_lastReported < 0 || received == total ||
-                     (known > 0 ? received * 100 / known != m_lastReported * 100 / known
-                                : received - m_lastReported >= kUnknownSizeStep);
-    if (!due)
+    m_pendingProgress = {received, total > 0 ? total : -1};
+    // At most one event per interval; the last count is sent when the interval is over, so a
+    // transfer that pauses still shows what has arrived.
+    if (m_sinceReported.isValid() && m_sinceReported.elapsed() < kProgressInterval) {
+        if (!m_progressTimer.isActive())
+            m_progressTimer.start(kProgressInterval - int(m_sinceReported.elapsed()));
         return;
-    m_lastReported = received;
-    m_progress.success(QCborMap{{u"received"_s, received}, {u"total"_s, known}});
+    }
+    sendProgress();
+}
+
+void DocumentDownload::sendProgress()
+{
+    m_progressTimer.stop();
+    if (m_done || m_pendingProgress == m_lastReported)
+        return;
+    m_sinceReported.start();
+    m_lastReported = m_pendingProgress;
+    m_progress.success(
+        QCborMap{{u"received"_s, m_pendingProgress.first}, {u"total"_s, m_pendingProgress.second}});
 }
 
 void DocumentDownload::finish()
@@ -130,6 +143,8 @@ void DocumentDownload::finish()
     } else if (error != QNetworkReply::NoError) {
         fail(u"connection-failed"_s, m_reply->errorString());
     } else {
+        m_pendingProgress = {m_written, m_written};
+        sendProgress();
         m_done = true;
         m_file.close();
         m_result.success(QCborMap{{u"path"_s, m_file.fileName()}, {u"size"_s, m_written}});

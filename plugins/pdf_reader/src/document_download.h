@@ -3,13 +3,16 @@
 #include "velnor/engine/event_channel.h"
 #include "velnor/engine/method_result.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -37,6 +40,7 @@ private:
     void start(QNetworkAccessManager *network, const QUrl &url);
     void receive();
     void reportProgress(qint64 received, qint64 total);
+    void sendProgress();
     void finish();
     void fail(const QString &code, const QString &message, int status = 0);
     int httpStatus() const;
@@ -47,7 +51,10 @@ private:
     QFile m_file;
     QPointer<QNetworkReply> m_reply;
     qint64 m_written = 0;
-    qint64 m_lastReported = -1;
+    std::pair<qint64, qint64> m_lastReported{-1, -1};
+    std::pair<qint64, qint64> m_pendingProgress{0, -1};
+    QElapsedTimer m_sinceReported;
+    QTimer m_progressTimer;
     bool m_done = false;
 };
 

@@ -45,7 +45,10 @@ private:
     std::unique_ptr<velnor::testing::TestEngine> m_engine;
     const QByteArray m_body = sampleBytes(300 * 1024);
 
-    QStringList leftovers() const { return QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    QStringList leftovers() const
+    {
+        return QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
 
     std::unique_ptr<PdfDownload> download(const QString &url) const
     {
@@ -73,6 +76,7 @@ private Q_SLOTS:
         m_server.setRoute(u"/broken.pdf"_s, {500, "oops", TestHttpServer::Mode::Complete});
         m_server.setRoute(u"/dropped.pdf"_s, {200, m_body, TestHttpServer::Mode::DropHalf});
         m_server.setRoute(u"/stalled.pdf"_s, {200, m_body, TestHttpServer::Mode::StallHalf});
+        m_server.setRoute(u"/stalled-unsized.pdf"_s, {200, m_body, TestHttpServer::Mode::StallHalf, false});
     }
 
     void cleanupTestCase()
@@ -144,8 +148,8 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << u"unsupported-address"_s << 0;
         QTest::newRow("ftp") << u"ftp://127.0.0.1/notes.pdf"_s << u"unsupported-address"_s << 0;
         QTest::newRow("bare path") << m_source.filePath(u"notes.pdf"_s) << u"unsupported-address"_s << 0;
-        QTest::newRow("missing file") << velnor::testing::fileUrl(m_source.filePath(u"none.pdf"_s))
-                                      << u"not-found"_s << 0;
+        QTest::newRow("missing file")
+            << velnor::testing::fileUrl(m_source.filePath(u"none.pdf"_s)) << u"not-found"_s << 0;
         QTest::newRow("404") << m_server.url(u"/gone.pdf"_s) << u"not-found"_s << 404;
         QTest::newRow("500") << m_server.url(u"/broken.pdf"_s) << u"http-error"_s << 500;
         QTest::newRow("dropped connection") << m_server.url(u"/dropped.pdf"_s) << u"connection-lost"_s << 0;
@@ -179,6 +183,27 @@ private Q_SLOTS:
         QCOMPARE(fetch->errorCode(), u"connection-failed"_s);
     }
 
+    // What has arrived is reported before the rest comes.
+    void reportsProgressOnTheWay_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("size known") << u"/stalled.pdf"_s << qint64(m_body.size());
+        QTest::newRow("size unknown") << u"/stalled-unsized.pdf"_s << qint64(-1);
+    }
+
+    void reportsProgressOnTheWay()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, total);
+        auto fetch = download(m_server.url(path));
+        QSignalSpy progress(fetch.get(), &PdfDownload::progress);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !progress.isEmpty() && progress.last().at(0).toLongLong() == m_body.size() / 2, 10000);
+        QCOMPARE(progress.last().at(1).toLongLong(), total);
+        QCOMPARE(fetch->state(), PdfDownload::State::Running);
+    }
+
     void releasingRemovesTheFile()
     {
         auto fetch = download(m_server.url(u"/notes.pdf"_s));
@@ -196,7 +221,8 @@ private Q_SLOTS:
         const velnor::engine::MethodChannel channel(m_engine->appMessenger(), u"PdfReaderChannel"_s);
         std::optional<velnor::engine::Reply> reply;
         const int requestsBefore = m_server.requestCount();
-        channel.invokeMethod(u"download"_s, QCborMap{{u"id"_s, 4242}, {u"url"_s, m_server.url(u"/stalled.pdf"_s)}},
+        channel.invokeMethod(u"download"_s,
+                             QCborMap{{u"id"_s, 4242}, {u"url"_s, m_server.url(u"/stalled.pdf"_s)}},
                              [&reply](velnor::engine::Reply r) { reply = std::move(r); });
         QTRY_COMPARE(m_server.requestCount(), requestsBefore + 1);
         QTRY_COMPARE(leftovers().size(), 1);
@@ -214,7 +240,8 @@ private Q_SLOTS:
     {
         const velnor::engine::MethodChannel channel(m_engine->appMessenger(), u"PdfReaderChannel"_s);
         std::optional<velnor::engine::Reply> second;
-        channel.invokeMethod(u"download"_s, QCborMap{{u"id"_s, 7}, {u"url"_s, m_server.url(u"/stalled.pdf"_s)}},
+        channel.invokeMethod(u"download"_s,
+                             QCborMap{{u"id"_s, 7}, {u"url"_s, m_server.url(u"/stalled.pdf"_s)}},
                              [](velnor::engine::Reply) {});
         channel.invokeMethod(u"download"_s, QCborMap{{u"id"_s, 7}, {u"url"_s, m_server.url(u"/notes.pdf"_s)}},
                              [&second](velnor::engine::Reply r) { second = std::move(r); });

@@ -1,0 +1,362 @@
+#include "pdf_fixtures.h"
+#include "test_engine.h"
+#include "test_http_server.h"
+
+#include "../../../toolkit/ui/src/pdf_page_view.h"
+
+#include <velnor/plugins/pdf_reader.h>
+#include <velnor/toolkit/pdf_reader_client.h>
+#include <velnor/ui/pdf_viewer.h>
+#include <velnor/ui/pdf_viewer_controller.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using velnor::testing::TestHttpServer;
+using velnor::ui::PdfViewer;
+using velnor::ui::PdfViewerController;
+using State = velnor::ui::PdfViewerController::State;
+
+namespace {
+
+// A viewer on a document, in a window of its own.
+struct Reader
+{
+    std::unique_ptr<PdfViewerController> controller;
+    std::unique_ptr<PdfViewer> viewer;
+
+    Reader(velnor::toolkit::PdfReaderClient *client, const QString &url)
+        : controller(std::make_unique<PdfViewerController>(client)),
+          viewer(std::make_unique<PdfViewer>(url, controller.get()))
+    {
+        viewer->resize(600, 800);
+        viewer->show();
+    }
+
+    velnor::ui::detail::PdfPageView *pages() const { return viewer->pageView(); }
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return viewer->findChild<T *>(name);
+    }
+    QString text(const QString &name) const { return find<QLabel>(name)->text(); }
+    bool waitFor(State state) const
+    {
+        return QTest::qWaitFor([&] { return controller->state() == state; }, 20000);
+    }
+    int scroll() const { return pages()->verticalScrollBar()->value(); }
+};
+
+} // namespace
+
+class TestPdfViewer final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp; // the system's temporary folder for the plugin
+    QTemporaryDir m_files;
+    TestHttpServer m_server;
+    std::unique_ptr<velnor::testing::TestEngine> m_engine;
+    std::unique_ptr<velnor::toolkit::PdfReaderClient> m_client;
+
+    QString file(const QString &name) const { return velnor::testing::fileUrl(m_files.filePath(name)); }
+    std::unique_ptr<Reader> open(const QString &url) const
+    {
+        return std::make_unique<Reader>(m_client.get(), url);
+    }
+    QStringList leftovers() const
+    {
+        return QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("TMPDIR", m_tmp.path().toUtf8());
+        QVERIFY(velnor::testing::writePdf(m_files.filePath(u"three.pdf"_s), 3));
+        QVERIFY(velnor::testing::writePdf(m_files.filePath(u"long.pdf"_s), 60, u"Long"_s));
+        QVERIFY(velnor::testing::writePdf(m_files.filePath(u"secret-plain.pdf"_s), 2, u"Secret"_s));
+        QVERIFY2(velnor::testing::encryptPdf(m_files.filePath(u"secret-plain.pdf"_s),
+                                             m_files.filePath(u"secret.pdf"_s), u"open sesame"_s),
+                 "qpdf could not encrypt the fixture");
+        QFile slides(m_files.filePath(u"slides.ppt"_s));
+        QVERIFY(slides.open(QIODevice::WriteOnly));
+        slides.write(QByteArray(4096, '\xD0'));
+        slides.close();
+
+        QFile three(m_files.filePath(u"three.pdf"_s));
+        QVERIFY(three.open(QIODevice::ReadOnly));
+        const QByteArray pdf = three.readAll();
+        QByteArray big = pdf;
+        // Trailing blanks: large enough to watch it arrive, of an even size so half is 50 %.
+        big.append(QByteArray(200 * 1024 + pdf.size() % 2, ' '));
+        m_server.setRoute(u"/three.pdf"_s, {200, pdf});
+        m_server.setRoute(u"/gone.pdf"_s, {404, "not here"});
+        m_server.setRoute(u"/dropped.pdf"_s, {200, big, TestHttpServer::Mode::DropHalf});
+        m_server.setRoute(u"/stalled.pdf"_s, {200, big, TestHttpServer::Mode::StallHalf, true});
+        m_server.setRoute(u"/stalled-unsized.pdf"_s, {200, big, TestHttpServer::Mode::StallHalf, false});
+
+        m_engine = std::make_unique<velnor::testing::TestEngine>(
+            std::initializer_list<velnor::testing::TestEngine::Registration>{
+                {"PdfReaderPlugin", &PdfReaderPluginRegisterWithRegistrar}});
+        m_client = std::make_unique<velnor::toolkit::PdfReaderClient>(m_engine->appMessenger());
+    }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_engine.reset();
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void showsTheDocument_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("file address") << file(u"three.pdf"_s);
+        QTest::newRow("http address") << m_server.url(u"/three.pdf"_s);
+    }
+
+    void showsTheDocument()
+    {
+        QFETCH(QString, url);
+        auto reader = open(url);
+        QSignalSpy painted(reader->pages(), &velnor::ui::detail::PdfPageView::pagePainted);
+        QVERIFY(reader->waitFor(State::Ready));
+        QCOMPARE(reader->controller->pageCount(), 3);
+        QVERIFY(reader->controller->document()->getAllText(0).text().contains(u"Fixture page 1"_s));
+        QTRY_VERIFY(painted.contains(QList<QVariant>{0}));
+        QVERIFY(reader->find<QLabel>(u"pageIndicator"_s)->isVisible());
+        QCOMPARE(reader->text(u"pageIndicator"_s), u"Page 1 of 3"_s);
+
+        // Fitted to the width, and the page's own picture is on screen (its blue square).
+        const QRect page = reader->pages()->pageRect(0);
+        QCOMPARE(page.width(),
+                 reader->pages()->viewport()->width() - 2 * velnor::ui::detail::PdfPageView::kMargin);
+        const QImage shot = reader->pages()->viewport()->grab().toImage();
+        const qreal scale = page.width() / 595.0;
+        const QPoint inSquare = page.topLeft() + QPoint(qRound(140 * scale), qRound(220 * scale));
+        QCOMPARE(shot.pixelColor(inSquare * shot.devicePixelRatio()).rgb(), QColor(0x20, 0x60, 0xC0).rgb());
+    }
+
+    // Pages are rendered for the screen's density: one image pixel per device pixel.
+    void pagesAreSharp()
+    {
+        auto reader = open(file(u"three.pdf"_s));
+        QVERIFY(reader->waitFor(State::Ready));
+        QTRY_VERIFY(!reader->pages()->renderedImage(0).isNull());
+        const QImage image = reader->pages()->renderedImage(0);
+        const qreal dpr = reader->pages()->viewport()->devicePixelRatioF();
+        QCOMPARE(image.devicePixelRatio(), dpr);
+        const QSize logical = reader->pages()->pageRect(0).size();
+        QCOMPARE(image.size(), QSize(qRound(logical.width() * dpr), qRound(logical.height() * dpr)));
+    }
+
+    void showsWhyItCannotOpen_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no address") << u"#"_s << u"This document can't be opened"_s << u"address"_s;
+        QTest::newRow("not a PDF") << file(u"slides.ppt"_s) << u"This file is not a PDF document"_s
+                                   << u"Only PDF documents"_s;
+        QTest::newRow("missing file")
+            << file(u"none.pdf"_s) << u"The document could not be downloaded"_s << u"no file"_s;
+        QTest::newRow("404") << m_server.url(u"/gone.pdf"_s) << u"The document could not be downloaded"_s
+                             << u"error 404"_s;
+        QTest::newRow("dropped connection")
+            << m_server.url(u"/dropped.pdf"_s) << u"The document could not be downloaded"_s
+            << u"connection was lost"_s;
+    }
+
+    void showsWhyItCannotOpen()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, title);
+        QFETCH(QString, reason);
+        auto reader = open(url);
+        QVERIFY(reader->waitFor(State::Failed));
+        QCOMPARE(reader->text(u"statusTitle"_s), title);
+        QVERIFY2(reader->text(u"statusReason"_s).contains(reason),
+                 qPrintable(reader->text(u"statusReason"_s)));
+        QVERIFY(reader->find<QLabel>(u"statusTitle"_s)->isVisible());
+        QVERIFY(!reader->find<QProgressBar>(u"downloadProgress"_s)->isVisible());
+        QVERIFY(!reader->find<QLabel>(u"pageIndicator"_s)->isVisible());
+    }
+
+    void showsDownloadProgress_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("value");
+        QTest::newRow("size known") << u"/stalled.pdf"_s << 100 << 50;
+        QTest::newRow("size unknown: busy bar") << u"/stalled-unsized.pdf"_s << 0 << 0;
+    }
+
+    void showsDownloadProgress()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, maximum);
+        QFETCH(int, value);
+        auto reader = open(m_server.url(path));
+        QCOMPARE(reader->controller->state(), State::Downloading);
+        auto *bar = reader->find<QProgressBar>(u"downloadProgress"_s);
+        QVERIFY(bar->isVisible());
+        QTRY_VERIFY(reader->controller->bytesReceived() > 0);
+        QCOMPARE(bar->maximum(), maximum);
+        if (maximum) {
+            QTRY_COMPARE(bar->value(), value);
+            QCOMPARE(bar->text(), u"%1%"_s.arg(value));
+        }
+    }
+
+    // The owner lets the controller go mid-download (the page was popped): the transfer stops and
+    // its file goes, and the viewer left behind does not crash.
+    void releasingTheControllerStopsTheDownload()
+    {
+        auto reader = open(m_server.url(u"/stalled.pdf"_s));
+        QTRY_VERIFY(reader->controller->bytesReceived() > 0);
+        QCOMPARE(leftovers().size(), 1);
+        reader->controller.reset();
+        QTRY_COMPARE(leftovers(), QStringList());
+        QTRY_COMPARE(m_server.openConnections(), 0);
+        reader->viewer->resize(500, 500);
+        reader->viewer->repaint();
+    }
+
+    void asksForThePassword()
+    {
+        auto reader = open(file(u"secret.pdf"_s));
+        QVERIFY(reader->waitFor(State::NeedsPassword));
+        auto *field = reader->find<QLineEdit>(u"passwordField"_s);
+        auto *rejected = reader->find<QLabel>(u"passwordRejected"_s);
+        QVERIFY(field->isVisible());
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+        QVERIFY(!rejected->isVisible());
+
+        QTest::keyClicks(field, u"wrong"_s);
+        QTest::mouseClick(reader->find<QPushButton>(u"passwordOpen"_s), Qt::LeftButton);
+        QCOMPARE(reader->controller->state(), State::NeedsPassword);
+        QVERIFY(rejected->isVisible());
+        QVERIFY(field->text().isEmpty());
+
+        QTest::keyClicks(field, u"open sesame"_s);
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(reader->waitFor(State::Ready));
+        QCOMPARE(reader->controller->pageCount(), 2);
+        QVERIFY(reader->controller->document()->getAllText(1).text().contains(u"Secret page 2"_s));
+    }
+
+    void zoomsWithinLimits()
+    {
+        auto reader = open(file(u"three.pdf"_s));
+        QVERIFY(reader->waitFor(State::Ready));
+        auto *pages = reader->pages();
+        const qreal fitted = reader->controller->zoom();
+        const int width = pages->pageRect(0).width();
+
+        QTest::keyClick(pages, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(reader->controller->zoom(), fitted * PdfViewerController::kZoomStep);
+        QVERIFY(pages->pageRect(0).width() > width);
+        QTest::keyClick(pages, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(pages, Qt::Key_Minus, Qt::ControlModifier);
+        QVERIFY(pages->pageRect(0).width() < width);
+        for (int i = 0; i < 30; ++i)
+            QTest::keyClick(pages, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(reader->controller->zoom(), PdfViewerController::kMinZoom);
+        for (int i = 0; i < 30; ++i)
+            QTest::keyClick(pages, Qt::Key_Equal, Qt::ControlModifier);
+        QCOMPARE(reader->controller->zoom(), PdfViewerController::kMaxZoom);
+
+        // Ctrl+wheel zooms; the wheel alone scrolls.
+        const QPoint middle = pages->viewport()->rect().center();
+        const qreal before = reader->controller->zoom();
+        QWheelEvent zoomOut(middle, pages->viewport()->mapToGlobal(middle), {}, {0, -240}, Qt::NoButton,
+                            Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pages->viewport(), &zoomOut);
+        QVERIFY(reader->controller->zoom() < before);
+        const qreal zoom = reader->controller->zoom();
+        const int scroll = reader->scroll();
+        QWheelEvent down(middle, pages->viewport()->mapToGlobal(middle), {}, {0, -120}, Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(pages->viewport(), &down);
+        QVERIFY(reader->scroll() > scroll);
+        QCOMPARE(reader->controller->zoom(), zoom);
+    }
+
+    void scrollsWithKeys()
+    {
+        auto reader = open(file(u"long.pdf"_s));
+        QVERIFY(reader->waitFor(State::Ready));
+        auto *pages = reader->pages();
+        QTest::keyClick(pages, Qt::Key_Down);
+        QVERIFY(reader->scroll() > 0);
+        int scroll = reader->scroll();
+        QTest::keyClick(pages, Qt::Key_PageDown);
+        QVERIFY(reader->scroll() > scroll + pages->viewport()->height() / 2);
+        scroll = reader->scroll();
+        QTest::keyClick(pages, Qt::Key_PageUp);
+        QVERIFY(reader->scroll() < scroll);
+
+        QTest::keyClick(pages, Qt::Key_End);
+        QCOMPARE(reader->scroll(), pages->verticalScrollBar()->maximum());
+        QCOMPARE(reader->text(u"pageIndicator"_s), u"Page 60 of 60"_s);
+        QTest::keyClick(pages, Qt::Key_Home);
+        QCOMPARE(reader->scroll(), 0);
+        QCOMPARE(reader->text(u"pageIndicator"_s), u"Page 1 of 60"_s);
+    }
+
+    // Scrolling through the whole document keeps only the pages near the view rendered.
+    void keepsOnlyPagesNearTheView()
+    {
+        auto reader = open(file(u"long.pdf"_s));
+        QVERIFY(reader->waitFor(State::Ready));
+        auto *pages = reader->pages();
+        auto *bar = pages->verticalScrollBar();
+        int largest = 0;
+        for (int top = 0; top <= bar->maximum(); top += bar->pageStep()) {
+            bar->setValue(top);
+            const QRect view(0, top, pages->viewport()->width(), pages->viewport()->height());
+            int first = -1;
+            int last = -1;
+            for (int page = 0; page < 60; ++page) {
+                if (pages->pageRect(page).intersects(view)) {
+                    first = first < 0 ? page : first;
+                    last = page;
+                }
+            }
+            QTRY_VERIFY(!pages->renderedImage(first).isNull() && !pages->renderedImage(last).isNull());
+            const QList<int> held = pages->renderedPages();
+            for (int page : held)
+                QVERIFY2(page >= first - 1 && page <= last + 2, qPrintable(u"page %1 held"_s.arg(page)));
+            largest = std::max(largest, int(held.size()));
+        }
+        QVERIFY(largest <= 6);
+        bar->setValue(bar->maximum());
+        QCOMPARE(reader->text(u"pageIndicator"_s), u"Page 60 of 60"_s);
+    }
+};
+
+int main(int argc, char **argv)
+{
+#ifdef VELNOR_TEST_SCALE_FACTOR
+    qputenv("QT_SCALE_FACTOR", VELNOR_TEST_SCALE_FACTOR);
+#endif
+    QApplication app(argc, argv);
+    TestPdfViewer test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_pdf_viewer.moc"
