@@ -71,8 +71,10 @@ QWidget *FileViewerPageState::build()
     column->setSpacing(0);
     column->addWidget(new ui::AppBar(u"View File"_s));
     column->addWidget(new ui::PdfViewer(m_page->documentUrl(), m_pdfViewerController.get()), 1);
-    return new ui::KeyboardListener(framedWithTitleBar(scaffold, false),
-                                    [this](const ui::KeyEvent &event) { handleKeyEvent(event); });
+    auto *listener = new ui::KeyboardListener(framedWithTitleBar(scaffold, false),
+                                              [this](const ui::KeyEvent &event) { handleKeyEvent(event); });
+    listener->setAccessibleName(u"View File"_s);
+    return listener;
 }
 
 FileViewerPage::FileViewerPage(QString documentUrl, const AppServices &services, QWidget *parent)

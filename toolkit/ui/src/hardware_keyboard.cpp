@@ -13,6 +13,8 @@ QString KeyEvent::keyLabel() const
 {
     if (key == 0 || key == Qt::Key_unknown)
         return u"Unknown"_s;
+    if (key == Qt::Key_Control)
+        return u"Ctrl"_s; // as it is printed on the key
     const QString label =
         QKeySequence(QKeyCombination::fromCombined(key)).toString(QKeySequence::PortableText);
     return label.isEmpty() ? u"Key 0x%1"_s.arg(key, 0, 16) : label;

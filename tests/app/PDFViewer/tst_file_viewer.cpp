@@ -1,0 +1,268 @@
+#include "../../app_home/console_capture.h"
+#include "pdf_fixtures.h"
+#include "test_engine.h"
+#include "test_http_server.h"
+
+#include "PDFViewer/fileViewer.h"
+
+#include <velnor/localcloud/service.h>
+#include <velnor/plugins/pdf_reader.h>
+#include <velnor/toolkit/pdf_reader_client.h>
+#include <velnor/ui/app_bar.h>
+#include <velnor/ui/back_button.h>
+#include <velnor/ui/navigator.h>
+#include <velnor/ui/pdf_viewer.h>
+#include <velnor/ui/pdf_viewer_controller.h>
+#include <velnor/ui/route.h>
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using velnor::app::FileViewerPage;
+using velnor::ui::Navigator;
+using velnor::ui::PdfViewer;
+using velnor::ui::PdfViewerController;
+
+namespace {
+
+// One key going down or up.
+struct KeyStep
+{
+    Qt::Key key;
+    bool down;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<KeyStep>)
+
+class TestFileViewer final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_tmp; // the system's temporary folder for the plugin
+    QTemporaryDir m_files;
+    velnor::testing::TestHttpServer m_server;
+    std::unique_ptr<velnor::testing::TestEngine> m_engine;
+    std::unique_ptr<velnor::toolkit::PdfReaderClient> m_client;
+    velnor::app::AppServices m_services;
+    std::unique_ptr<Navigator> m_navigator;
+
+    QStringList leftovers() const
+    {
+        return QDir(m_tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    FileViewerPage *push(const QString &url)
+    {
+        m_navigator->push(
+            velnor::ui::Route::page([this, url] { return new FileViewerPage(url, m_services); }));
+        if (!QTest::qWaitFor([this] { return !m_navigator->isTransitioning(); }))
+            return nullptr;
+        return qobject_cast<FileViewerPage *>(m_navigator->topPage());
+    }
+
+    void popAndWait(FileViewerPage *page)
+    {
+        const QPointer<FileViewerPage> guard(page);
+        QTest::mouseClick(page->findChild<velnor::ui::BackButton *>(), Qt::LeftButton);
+        QTRY_VERIFY(guard.isNull());
+    }
+
+    static PdfViewerController *controllerOf(const FileViewerPage *page)
+    {
+        return page->findChild<PdfViewer *>()->controller();
+    }
+
+    // The viewer's column of pages.
+    static QAbstractScrollArea *pagesOf(const FileViewerPage *page)
+    {
+        return page->findChild<PdfViewer *>()->findChild<QAbstractScrollArea *>();
+    }
+
+    static bool waitFor(const FileViewerPage *page, PdfViewerController::State state)
+    {
+        return QTest::qWaitFor([&] { return controllerOf(page)->state() == state; }, 20000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qRegisterMetaType<QList<KeyStep>>();
+        qputenv("TMPDIR", m_tmp.path().toUtf8());
+        QVERIFY(velnor::testing::writePdf(m_files.filePath(u"notes.pdf"_s), 2));
+        QFile pdf(m_files.filePath(u"notes.pdf"_s));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        m_server.setRoute(u"/stalled.pdf"_s, {200, pdf.readAll() + QByteArray(100000, ' '),
+                                              velnor::testing::TestHttpServer::Mode::StallHalf});
+        m_engine = std::make_unique<velnor::testing::TestEngine>(
+            std::initializer_list<velnor::testing::TestEngine::Registration>{
+                {"PdfReaderPlugin", &PdfReaderPluginRegisterWithRegistrar}});
+        m_client = std::make_unique<velnor::toolkit::PdfReaderClient>(m_engine->appMessenger());
+        m_services.pdfReader = m_client.get();
+    }
+
+    void init()
+    {
+        m_navigator = std::make_unique<Navigator>();
+        m_navigator->push(velnor::ui::Route::page([] { return new QWidget; }));
+        m_navigator->resize(900, 600);
+        m_navigator->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_navigator.get()));
+    }
+
+    void cleanup() { m_navigator.reset(); }
+
+    void cleanupTestCase()
+    {
+        m_client.reset();
+        m_engine.reset();
+        QCOMPARE(leftovers(), QStringList());
+    }
+
+    void opensEachDemoDocument()
+    {
+        QTemporaryDir data;
+        velnor::localcloud::Service service(data.path());
+        QVERIFY(service.seedDemoContentIfEmpty().has_value());
+        const QFileInfoList documents =
+            QDir(data.filePath(u"demo"_s)).entryInfoList({u"*.pdf"_s}, QDir::Files, QDir::Name);
+        QVERIFY(!documents.isEmpty());
+        for (const QFileInfo &document : documents) {
+            FileViewerPage *page = push(velnor::testing::fileUrl(document.absoluteFilePath()));
+            QVERIFY(waitFor(page, PdfViewerController::State::Ready));
+            QPdfDocument *pdf = controllerOf(page)->document();
+            const QString title = pdf->metaData(QPdfDocument::MetaDataField::Title).toString();
+            QVERIFY2(pdf->getAllText(0).text().simplified().contains(title.simplified()),
+                     qPrintable(document.fileName()));
+            QCOMPARE(page->findChild<QLabel *>(u"pageIndicator"_s)->text(),
+                     u"Page 1 of %1"_s.arg(pdf->pageCount()));
+            popAndWait(page);
+        }
+    }
+
+    void placeholderAddressShowsTheFailure()
+    {
+        FileViewerPage *page = push(u"#"_s);
+        QCOMPARE(page->documentUrl(), u"#"_s);
+        QVERIFY(waitFor(page, PdfViewerController::State::Failed));
+        auto *title = page->findChild<QLabel *>(u"statusTitle"_s);
+        QVERIFY(title->isVisible());
+        QCOMPARE(title->text(), u"This document can't be opened"_s);
+        QCOMPARE(page->findChild<velnor::ui::AppBar *>()->title(), u"View File"_s);
+    }
+
+    void keyLog_data()
+    {
+        QTest::addColumn<bool>("focusInside");
+        QTest::addColumn<QList<KeyStep>>("steps");
+        QTest::addColumn<QStringList>("lines");
+        const QList<KeyStep> holdAThenB{
+            {Qt::Key_A, true}, {Qt::Key_B, true}, {Qt::Key_B, false}, {Qt::Key_A, false}};
+        const QStringList aThenMany{u"Key pressed: A"_s, u"Multiple keys pressed, ignoring input."_s};
+        QTest::newRow("outside: A held, then B") << false << holdAThenB << aThenMany;
+        QTest::newRow("inside: each line twice")
+            << true << holdAThenB << QStringList{aThenMany[0], aThenMany[0], aThenMany[1], aThenMany[1]};
+        QTest::newRow("releases log nothing") << false << QList<KeyStep>{{Qt::Key_A, false}} << QStringList();
+        QTest::newRow("space") << false << QList<KeyStep>{{Qt::Key_Space, true}, {Qt::Key_Space, false}}
+                               << QStringList{u"Key pressed: Space"_s};
+        QTest::newRow("ctrl") << false << QList<KeyStep>{{Qt::Key_Control, true}, {Qt::Key_Control, false}}
+                              << QStringList{u"Key pressed: Ctrl"_s};
+        QTest::newRow("one after another")
+            << false
+            << QList<KeyStep>{{Qt::Key_A, true}, {Qt::Key_A, false}, {Qt::Key_B, true}, {Qt::Key_B, false}}
+            << QStringList{u"Key pressed: A"_s, u"Key pressed: B"_s};
+    }
+
+    void keyLog()
+    {
+        QFETCH(bool, focusInside);
+        QFETCH(QList<KeyStep>, steps);
+        QFETCH(QStringList, lines);
+        FileViewerPage *page = push(velnor::testing::fileUrl(m_files.filePath(u"notes.pdf"_s)));
+        QVERIFY(waitFor(page, PdfViewerController::State::Ready));
+        QWidget *target = m_navigator.get();
+        if (focusInside) {
+            QAbstractScrollArea *pages = pagesOf(page);
+            pages->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), pages);
+            target = pages;
+        } else {
+            if (QWidget *focus = QApplication::focusWidget())
+                focus->clearFocus();
+        }
+        ConsoleCapture console;
+        for (const KeyStep &step : steps) {
+            if (step.down)
+                QTest::keyPress(target, step.key);
+            else
+                QTest::keyRelease(target, step.key);
+        }
+        QCOMPARE(console.lines(), lines);
+    }
+
+    void poppedScreenLogsNothingAndReleasesTheController()
+    {
+        FileViewerPage *page = push(u"#"_s);
+        const QPointer<PdfViewerController> controller = controllerOf(page);
+        QVERIFY(controller);
+        popAndWait(page);
+        QVERIFY(controller.isNull());
+        ConsoleCapture console;
+        QTest::keyClick(m_navigator.get(), Qt::Key_A);
+        QCOMPARE(console.lines(), QStringList());
+    }
+
+    void poppingDuringTheDownloadLeavesNothing()
+    {
+        FileViewerPage *page = push(m_server.url(u"/stalled.pdf"_s));
+        QTRY_VERIFY(controllerOf(page)->bytesReceived() > 0);
+        QCOMPARE(leftovers().size(), 1);
+        popAndWait(page);
+        QTRY_COMPARE(leftovers(), QStringList());
+        QTRY_COMPARE(m_server.openConnections(), 0);
+    }
+
+    // A tap that no control takes clears the focus; the pages themselves keep it.
+    void tapOutsideControlsClearsTheFocus()
+    {
+        FileViewerPage *page = push(velnor::testing::fileUrl(m_files.filePath(u"notes.pdf"_s)));
+        QVERIFY(waitFor(page, PdfViewerController::State::Ready));
+        QAbstractScrollArea *pages = pagesOf(page);
+        QTest::mouseClick(pages->viewport(), Qt::LeftButton);
+        QTRY_COMPARE(QApplication::focusWidget(), pages);
+        auto *bar = page->findChild<velnor::ui::AppBar *>();
+        QTest::mouseClick(bar->titleLabel(), Qt::LeftButton);
+        QVERIFY(!QApplication::focusWidget() || !page->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    void everyControlHasAnAccessibleName()
+    {
+        FileViewerPage *page = push(velnor::testing::fileUrl(m_files.filePath(u"notes.pdf"_s)));
+        QVERIFY(waitFor(page, PdfViewerController::State::Ready));
+        const QList<QWidget *> widgets = page->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (!widget->isVisibleTo(page) || widget->focusPolicy() == Qt::NoFocus ||
+                qobject_cast<velnor::ui::AppBar *>(widget))
+                continue;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(accessible);
+            QVERIFY2(!accessible->text(QAccessible::Name).isEmpty(),
+                     qPrintable(QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                                widget->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(TestFileViewer)
+#include "tst_file_viewer.moc"
