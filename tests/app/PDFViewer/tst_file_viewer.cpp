@@ -1,4 +1,4 @@
-#include "../../app_home/console_capture.h"
+#include "console_capture.h"
 #include "pdf_fixtures.h"
 #include "test_engine.h"
 #include "test_http_server.h"
