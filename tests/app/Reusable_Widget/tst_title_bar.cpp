@@ -37,6 +37,8 @@ private Q_SLOTS:
     void maximiseThenRestoreTogglesWindowAndGlyph();
     void doubleClickOnDragAreaKeepsTheGlyph();
     void borderIsOnePhysicalPixelWiderAtTheTop();
+    void borderIsPaintedOnEveryEdge_data();
+    void borderIsPaintedOnEveryEdge();
     void windowCannotBeMadeSmallerThanItsMinimum();
 
 private:
@@ -163,6 +165,42 @@ void TestTitleBar::borderIsOnePhysicalPixelWiderAtTheTop()
     QCOMPARE(edges.bottom(), 1.0);
     QVERIFY(qFuzzyCompare(edges.top(), 1.0 + 96.0 / dpi));
     QCOMPARE(window_frame_api().window->maximized_cut(), 1);
+}
+
+void TestTitleBar::borderIsPaintedOnEveryEdge_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("even") << QSize(120, 80);
+    QTest::newRow("odd") << QSize(901, 601);
+}
+
+void TestTitleBar::borderIsPaintedOnEveryEdge()
+{
+    QFETCH(QSize, size);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette palette = content->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    content->setPalette(palette);
+    velnor::toolkit::WindowBorder border(QColor::fromRgba(0xFF805306), 1.0, content);
+    border.resize(size);
+    const QImage frame = border.grab().toImage();
+    const int w = frame.width();
+    const int h = frame.height();
+    const QRgb colour = 0xFF805306;
+    // The outermost physical pixel of each edge, at its middle and at both of its ends.
+    for (int x : {0, w / 2, w - 1}) {
+        QCOMPARE(frame.pixel(x, 0), colour);
+        QCOMPARE(frame.pixel(x, h - 1), colour);
+    }
+    for (int y : {0, h / 2, h - 1}) {
+        QCOMPARE(frame.pixel(0, y), colour);
+        QCOMPARE(frame.pixel(w - 1, y), colour);
+    }
+    // Inside, the content shows, right up to two physical pixels from each edge.
+    QCOMPARE(frame.pixel(w / 2, h / 2), QColor(Qt::white).rgba());
+    QCOMPARE(frame.pixel(w - 3, h / 2), QColor(Qt::white).rgba());
+    QCOMPARE(frame.pixel(w / 2, h - 3), QColor(Qt::white).rgba());
 }
 
 void TestTitleBar::windowCannotBeMadeSmallerThanItsMinimum()

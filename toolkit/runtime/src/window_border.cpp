@@ -51,11 +51,12 @@ void WindowBorder::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QMarginsF e = edges();
-    const QRectF r = rect();
+    // A QRectF's right and bottom are its outer edges (x + width), not the last pixel as a QRect's.
+    const QRectF r(QPointF(0, 0), QSizeF(size()));
     painter.fillRect(QRectF(r.left(), r.top(), r.width(), e.top()), m_color);
-    painter.fillRect(QRectF(r.left(), r.bottom() + 1 - e.bottom(), r.width(), e.bottom()), m_color);
+    painter.fillRect(QRectF(r.left(), r.bottom() - e.bottom(), r.width(), e.bottom()), m_color);
     painter.fillRect(QRectF(r.left(), r.top(), e.left(), r.height()), m_color);
-    painter.fillRect(QRectF(r.right() + 1 - e.right(), r.top(), e.right(), r.height()), m_color);
+    painter.fillRect(QRectF(r.right() - e.right(), r.top(), e.right(), r.height()), m_color);
 }
 
 } // namespace velnor::toolkit
