@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,8 @@ private Q_SLOTS:
     void showsItsWindowOnlyOnceReady();
     void missingApplicationLibraryExitsWithOne();
     void draggingTheTitleBarMovesTheWindow();
+    void doubleClickOnTheDragAreaMaximisesAndRestores_data();
+    void doubleClickOnTheDragAreaMaximisesAndRestores();
     void failedCloudStartShowsNothingAndFails();
 
 private:
@@ -23,7 +26,23 @@ private:
     static QByteArray run(const QString &program, const QStringList &arguments);
     static QList<QRect> visibleWindows(qint64 pid);
     static QList<QRect> waitForWindow(const QProcess &velnor);
+    // Starts the program on the test's display with its data in dataDir; its first visible window.
+    static QRect startShown(QProcess &velnor, const QString &dataDir);
 };
+
+QRect TestHost::startShown(QProcess &velnor, const QString &dataDir)
+{
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VELNOR_DATA_DIR"), dataDir);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    velnor.setProcessEnvironment(env);
+    velnor.start(binDir() + QStringLiteral("/velnor"), {});
+    if (!velnor.waitForStarted())
+        return {};
+    const QList<QRect> seen = waitForWindow(velnor);
+    QTest::qWait(300); // as a person would: the window has only just appeared
+    return seen.value(0);
+}
 
 QList<QRect> TestHost::waitForWindow(const QProcess &velnor)
 {
@@ -142,16 +161,8 @@ void TestHost::draggingTheTitleBarMovesTheWindow()
 {
     QTemporaryDir data;
     QProcess velnor;
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELNOR_DATA_DIR"), data.path());
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    velnor.setProcessEnvironment(env);
-    velnor.start(binDir() + QStringLiteral("/velnor"), {});
-    QVERIFY(velnor.waitForStarted());
-    const QList<QRect> seen = waitForWindow(velnor);
-    QVERIFY(!seen.isEmpty());
-    const QRect before = seen.first();
-    QTest::qWait(300);
+    const QRect before = startShown(velnor, data.path());
+    QVERIFY(before.isValid());
     // Between the product name and the caption buttons lies the drag area.
     const auto xdotool = [](QStringList arguments) { run(QStringLiteral("xdotool"), arguments); };
     xdotool({QStringLiteral("mousemove"), QString::number(before.left() + 400),
@@ -169,6 +180,58 @@ void TestHost::draggingTheTitleBarMovesTheWindow()
     QCOMPARE(visibleWindows(velnor.processId()).value(0).size(), before.size());
     velnor.kill();
     velnor.waitForFinished();
+}
+
+void TestHost::doubleClickOnTheDragAreaMaximisesAndRestores_data()
+{
+    QTest::addColumn<QString>("windowManager");
+    QTest::newRow("no window manager") << QString();
+    // A window manager takes the pointer for a system move; the second click must still arrive.
+    QTest::newRow("openbox") << QStringLiteral("openbox");
+}
+
+void TestHost::doubleClickOnTheDragAreaMaximisesAndRestores()
+{
+    QFETCH(QString, windowManager);
+    QProcess manager;
+    if (!windowManager.isEmpty()) {
+        if (QStandardPaths::findExecutable(windowManager).isEmpty())
+            QSKIP("no window manager installed (scripts/bootstrap installs one)");
+        QTemporaryDir config;
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        manager.setProcessEnvironment(env);
+        manager.start(windowManager, {});
+        QVERIFY(manager.waitForStarted());
+        // The manager has taken over the screen once it names itself on the root window.
+        QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("xprop"),
+                                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                     .contains("window id"),
+                                 10000);
+    }
+    QTemporaryDir data;
+    QProcess velnor;
+    const QRect restored = startShown(velnor, data.path());
+    QVERIFY(restored.isValid());
+    const auto doubleClickAt = [](QPoint p) {
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        QTest::qWait(100);
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("120"), QStringLiteral("1")});
+    };
+    doubleClickAt(restored.topLeft() + QPoint(400, 15));
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(velnor.processId()).value(0), QRect(0, 0, 1920, 1080), 10000);
+    QTest::qWait(300);
+    doubleClickAt(QPoint(800, 15));
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(velnor.processId()).value(0).size(), restored.size(), 10000);
+    velnor.kill();
+    velnor.waitForFinished();
+    if (manager.state() == QProcess::Running) {
+        manager.terminate();
+        manager.waitForFinished();
+    }
 }
 
 void TestHost::failedCloudStartShowsNothingAndFails()

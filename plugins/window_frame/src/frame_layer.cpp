@@ -88,6 +88,11 @@ unsigned FrameLayer::windowDpi() const
     return unsigned(qRound(96.0 * ratio));
 }
 
+bool FrameLayer::isMaximized() const
+{
+    return m_window && (m_window->isMaximized() || m_manualRestoreGeometry.isValid());
+}
+
 void FrameLayer::setMinSize(QSize size)
 {
     if (m_window)
@@ -123,8 +128,10 @@ void FrameLayer::startDrag()
     if (m_window->windowHandle()->startSystemMove())
         return;
     // No window manager to move it: follow the pointer until the button is released.
+    // The drag may start a little after the press: keep the window where the press grabbed it.
     m_dragging = true;
-    m_dragOffset = QCursor::pos() - m_window->frameGeometry().topLeft();
+    m_dragOffset = m_lastPress - m_window->frameGeometry().topLeft();
+    m_window->move(QCursor::pos() - m_dragOffset);
 }
 
 void FrameLayer::apply(const FrameCommand &command, const QString &caption)
@@ -182,11 +189,20 @@ void FrameLayer::applySystemCommand(int command)
     case FRAME_SC_MINIMIZE:
         w->showMinimized();
         break;
-    case FRAME_SC_MAXIMIZE:
+    case FRAME_SC_MAXIMIZE: {
+        const QRect normal = w->geometry();
         w->showMaximized();
+        if (!hasWindowManager()) {
+            m_manualRestoreGeometry = normal;
+            if (const QScreen *screen = w->screen())
+                w->setGeometry(screen->availableGeometry());
+        }
         break;
+    }
     case FRAME_SC_RESTORE:
         w->showNormal();
+        if (m_manualRestoreGeometry.isValid())
+            w->setGeometry(std::exchange(m_manualRestoreGeometry, QRect()));
         break;
     case FRAME_SC_CLOSE:
         w->close();
@@ -198,7 +214,7 @@ void FrameLayer::applySystemCommand(int command)
 
 bool FrameLayer::handleEdgeResize(QWidget *target, QEvent *event)
 {
-    if (!m_window || !(m_flags & FRAME_CUSTOM) || m_window->isMaximized() || target->window() != m_window)
+    if (!m_window || !(m_flags & FRAME_CUSTOM) || isMaximized() || target->window() != m_window)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
     const Qt::Edges edges = edgesAt(m_window, mouse->globalPosition().toPoint());
@@ -259,6 +275,8 @@ bool FrameLayer::eventFilter(QObject *watched, QEvent *event)
                type == QEvent::MouseButtonRelease) {
         if (m_dragging && m_window)
             return handleManualDrag(event);
+        if (type == QEvent::MouseButtonPress)
+            m_lastPress = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
         if (auto *widget = qobject_cast<QWidget *>(watched))
             return handleEdgeResize(widget, event);
     }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -36,6 +37,8 @@ public:
     void setMaximizedCut(int cut) { m_maximizedCut = cut; }
     int maximizedCut() const { return m_maximizedCut; }
     unsigned windowDpi() const;
+    // Also while maximised by the layer itself, where no window manager does it.
+    bool isMaximized() const;
 
     void postCommand(const FrameCommand &command);
     void postSystemCommand(int command);
@@ -55,6 +58,8 @@ private:
     void showGated();
     bool handleEdgeResize(QWidget *target, QEvent *event);
     bool handleManualDrag(QEvent *event);
+    // False on a display whose windows no window manager looks after.
+    static bool hasWindowManager();
 
     unsigned m_flags = 0;
     bool m_showAllowed = true;
@@ -63,6 +68,9 @@ private:
     QPointer<QWidget> m_view;
     bool m_dragging = false;
     QPoint m_dragOffset;
+    QPoint m_lastPress;
+    QRect m_manualRestoreGeometry; // where a maximise without a window manager found the window // global, of
+                                   // the latest mouse press anywhere in the application
     bool m_cursorOverridden = false;
 };
 

@@ -50,10 +50,7 @@ const WindowFrameFunctions kWindowFunctions = {
     [] { return FrameLayer::instance().isShowAllowed(); },
     [](int cut) { FrameLayer::instance().setMaximizedCut(cut); },
     [] { return FrameLayer::instance().maximizedCut(); },
-    [] {
-        const QWidget *w = FrameLayer::instance().mainWindow();
-        return w && w->isMaximized();
-    },
+    [] { return FrameLayer::instance().isMaximized(); },
     [] {
         const QWidget *w = FrameLayer::instance().mainWindow();
         return w && w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen);

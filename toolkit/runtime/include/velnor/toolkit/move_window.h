@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QWidget>
+
+#include <optional>
 
 namespace velnor::toolkit {
 
@@ -14,7 +17,13 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    // Where the left button went down, until the move starts or the button comes up.
+    std::optional<QPoint> m_pressedAt;
 };
 
 } // namespace velnor::toolkit
