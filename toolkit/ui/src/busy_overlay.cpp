@@ -229,6 +229,12 @@ void BusyOverlay::resizeEvent(QResizeEvent *event)
 bool BusyOverlay::eventFilter(QObject *watched, QEvent *event)
 {
     const bool isArea = watched == parentWidget();
+    if (event->type() == QEvent::UpdateRequest && watched == m_window && isVisible() && !m_capturing &&
+        m_snapshotSize != m_window->size()) {
+        // The window is about to paint at a new size: a snapshot of the old one would show ghosted.
+        m_refreshTimer->stop();
+        refreshBackdrop();
+    }
     if (event->type() == QEvent::Resize || (isArea && event->type() == QEvent::Move)) {
         if (isArea && event->type() == QEvent::Resize)
             setGeometry(parentWidget()->rect());
