@@ -325,8 +325,10 @@ QCoro::Task<> HomeScreenState::signOut()
             throw std::runtime_error("no authentication client");
         auto request = services.auth->signOut();
         co_await std::move(request);
+        // The gate that showed this home screen follows the sign-out itself and has already put
+        // the landing page in its place: the sign-out worked and there is nothing left to replace.
         if (!self)
-            throw std::runtime_error("the home screen is gone");
+            co_return;
         ui::Navigator *navigator = ui::Navigator::of(self->m_screen);
         if (!navigator)
             throw std::runtime_error("the home screen is not on a page of the navigator");

@@ -1,15 +1,20 @@
 #include "accounts_test_window.h"
+#include "await_sync.h"
 #include "cloud_fixture.h"
+#include "console_capture.h"
 
 #include "Authentication/AuthWrapper.h"
 #include "Authentication/LoginPage.h"
 #include "Authentication/LoginScreen.h"
 #include "MainScreens/homepage.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
+#include "velnor/toolkit/auth_client.h"
 #include "velnor/toolkit/window_border.h"
+#include "velnor/ui/alert_dialog.h"
 #include "velnor/ui/circular_progress.h"
 
 #include <QChildEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -58,6 +63,7 @@ private Q_SLOTS:
     void signedInStudentGoesStraightHome_data();
     void signedInStudentGoesStraightHome();
     void followsTheStateBeneathPushedPages();
+    void signingOutFromTheGatesHomeScreenPrintsNothing();
 };
 
 void TestAuthWrapper::spinnerAloneUntilTheFirstEvent()
@@ -154,6 +160,32 @@ void TestAuthWrapper::followsTheStateBeneathPushedPages()
     // And back on a sign-out.
     QVERIFY(cloud.signOut());
     QTRY_VERIFY(qobject_cast<LoginPage *>(gate->currentPage()));
+}
+
+void TestAuthWrapper::signingOutFromTheGatesHomeScreenPrintsNothing()
+{
+    QTemporaryDir folder;
+    CloudFixture cloud(folder.path());
+    QVERIFY(cloud.start());
+    QVERIFY(cloud.createAccount(studentEmail, studentPassword));
+    QVERIFY(cloud.signIn(studentEmail, studentPassword));
+    const auto services = cloud.services();
+    AccountsTestWindow window([services] { return new AuthWrapper(services); });
+    auto *gate = qobject_cast<AuthWrapper *>(window.top());
+    QTRY_VERIFY(qobject_cast<HomeScreen *>(gate->currentPage()));
+    QPointer<QWidget> home = gate->currentPage();
+
+    ConsoleCapture console;
+    click(child<QWidget>(home, u"signOutButton"_s));
+    auto *dialog = home->window()->findChild<velnor::ui::AlertDialog *>();
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    // The gate follows the sign-out and puts the landing page up in the home screen's place.
+    QTRY_VERIFY(!home);
+    QTRY_VERIFY(window.top()->findChild<LoginPage *>() || qobject_cast<LoginPage *>(window.top()));
+    // A later call on the same channel answers after the sign-out's own reply has been handled.
+    QVERIFY(!awaitSync(services.auth->currentUser()).has_value());
+    QCOMPARE(console.lines(), QStringList());
 }
 
 QTEST_MAIN(TestAuthWrapper)
