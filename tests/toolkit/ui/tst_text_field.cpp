@@ -51,6 +51,7 @@ private Q_SLOTS:
     void phoneFiltersRefuseInput_data();
     void phoneFiltersRefuseInput();
     void enterSubmitsSingleLineButBreaksMultiLine();
+    void unfocusedNarrowFieldShowsItsStart();
 };
 
 void TestTextField::labelFloatsWhenFocusedOrFilled_data()
@@ -176,6 +177,31 @@ void TestTextField::enterSubmitsSingleLineButBreaksMultiLine()
     QCOMPARE(f.field->text().count(u'\n'), 8);
     QCoreApplication::processEvents();
     QCOMPARE(f.field->height(), height); // fixed at five lines; more text scrolls inside
+}
+
+void TestTextField::unfocusedNarrowFieldShowsItsStart()
+{
+    const QString address = u"nobody@a-rather-long-domain.example.com"_s;
+    // Typed into until the view scrolled to the end, then left.
+    Fixture typed;
+    typed.window.setFixedWidth(190);
+    QVERIFY(QTest::qWaitForWindowExposed(&typed.window));
+    typed.lineEdit()->setFocus();
+    QTest::keyClicks(typed.lineEdit(), address);
+    typed.lineEdit()->repaint();
+    typed.other->setFocus();
+    QTRY_VERIFY(!typed.lineEdit()->hasFocus());
+
+    // The same text in a field that never had the focus.
+    Fixture fresh;
+    fresh.window.setFixedWidth(190);
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh.window));
+    fresh.other->setFocus();
+    QTRY_VERIFY(fresh.other->hasFocus());
+    fresh.field->setText(address);
+    QCOMPARE(typed.lineEdit()->size(), fresh.lineEdit()->size());
+    QCOMPARE(typed.lineEdit()->grab().toImage(), fresh.lineEdit()->grab().toImage());
+    QCOMPARE(typed.field->text(), address);
 }
 
 QTEST_MAIN(TestTextField)

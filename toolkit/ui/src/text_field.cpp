@@ -3,6 +3,7 @@
 #include "velnor/ui/icon_label.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -61,10 +62,13 @@ void TextField::setText(const QString &text)
 {
     if (text == this->text())
         return;
-    if (m_lineEdit)
+    if (m_lineEdit) {
         m_lineEdit->setText(text);
-    else
+        if (!m_lineEdit->hasFocus())
+            m_lineEdit->setCursorPosition(0); // shown from its start until edited
+    } else {
         m_textEdit->setPlainText(text);
+    }
     m_lastValue = currentValue();
     updateLabelState(false);
     Q_EMIT textChanged(text);
@@ -370,6 +374,10 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         updateLabelState(true);
+    // A field left scrolled to its end would hide its first letters: unfocused, it shows its start.
+    if (watched == m_lineEdit && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+        m_lineEdit->setCursorPosition(0);
     return QWidget::eventFilter(watched, event);
 }
 
