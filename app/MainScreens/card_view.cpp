@@ -1,5 +1,6 @@
 #include "card_view.h"
 
+#include "card_name_label.h"
 #include "soft_shadow.h"
 
 #include "velnor/ui/image_loader.h"
@@ -25,7 +26,7 @@ const QColor NameColor = QColor::fromRgba(0xDD000000);
 CardView::CardView(const AppServices &services, const QString &bannerImageUrl, const QString &name, Look look,
                    TapAction onTap, QWidget *parent)
     : QWidget(parent), m_look(look), m_onTap(std::move(onTap)),
-      m_banner(new ui::NetworkImage(services.images, this)), m_name(new QLabel(name, this))
+      m_banner(new ui::NetworkImage(services.images, this)), m_name(new CardNameLabel(name, this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
@@ -44,8 +45,6 @@ CardView::CardView(const AppServices &services, const QString &bannerImageUrl, c
     QPalette palette = m_name->palette();
     palette.setColor(QPalette::WindowText, NameColor);
     m_name->setPalette(palette);
-    m_name->setWordWrap(true);
-    m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "MainScreens/card_name_label.h"
 #include "services.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <functional>
-
-class QLabel;
 
 namespace velnor::ui {
 class NetworkImage;
@@ -48,7 +47,7 @@ public:
     // The box, without the gap on its right.
     QRectF boxRect() const;
     ui::NetworkImage *banner() const { return m_banner; }
-    QLabel *nameLabel() const { return m_name; }
+    CardNameLabel *nameLabel() const { return m_name; }
 
     QSize sizeHint() const override;
 
@@ -64,7 +63,7 @@ private:
     Look m_look;
     TapAction m_onTap;
     ui::NetworkImage *m_banner;
-    QLabel *m_name;
+    CardNameLabel *m_name;
     bool m_pressed = false;
 };
 

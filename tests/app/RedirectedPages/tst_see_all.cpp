@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+
 #include <QToolButton>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void emptyListShowsAnEmptyGrid();
     void cardOpensItsPageAndTheSearchSurvivesTheReturn();
     void backArrowPopsThePage();
+    void longNamesShowWholeLinesEndingInAnEllipsis();
 
 private:
     SeeAllPage *openPage(SharedCardList cards);
@@ -219,6 +222,55 @@ void TestSeeAll::backArrowPopsThePage()
     QVERIFY(back);
     QTest::mouseClick(back, Qt::LeftButton);
     QTRY_COMPARE(m_navigator->depth(), 1);
+}
+
+void TestSeeAll::longNamesShowWholeLinesEndingInAnEllipsis()
+{
+    // The smallest window: the cells are too short for these names.
+    m_navigator->resize(900, 600);
+    const QString department = u"Civil Engineering and Construction Management Technology Studies"_s;
+    const QString course = u"Quantitativ Aptitude for Competitive Examinations and Placements"_s;
+    auto cards = std::make_shared<CardList>();
+    cards->append(std::make_shared<DepartmentCard>(QString(), department));
+    cards->append(std::make_shared<AptitudeCard>(QString(), course));
+    cards->append(std::make_shared<DepartmentCard>(QString(), u"Civil"_s));
+    SeeAllPage *page = openPage(cards);
+    QVERIFY(page);
+
+    for (int i = 0; i < cards->size(); ++i) {
+        auto *view = qobject_cast<CardView *>(page->grid()->cellWidget(i));
+        QVERIFY(view);
+        CardNameLabel *label = view->nameLabel();
+        const QStringList lines = label->visibleLines();
+        const QFontMetricsF metrics(label->font());
+        const qreal lineHeight = metrics.ascent() + metrics.descent();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(lines.size() * lineHeight <= label->height());
+        for (const QString &line : lines)
+            QVERIFY2(metrics.horizontalAdvance(line) <= label->width(), qPrintable(line));
+        if (i == 2) {
+            QCOMPARE(lines, QStringList{u"Civil"_s});
+            continue;
+        }
+        QVERIFY2(lines.constLast().endsWith(QChar(0x2026)), qPrintable(lines.join(u'|')));
+
+        // Painted: ink on the whole lines, nothing in the strip below them where a cut line would be.
+        const QImage image = view->grab().toImage();
+        const QRect box = label->geometry();
+        const int inkBottom = box.top() + int(std::ceil(lines.size() * lineHeight));
+        // The name's ink, away from the card's rounded grey border around the label's corners.
+        const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 100; };
+        const int left = box.left() + int(CardView::Radius);
+        const int right = box.right() - int(CardView::Radius);
+        bool inkInLines = false;
+        for (int y = box.top(); y < inkBottom && !inkInLines; ++y)
+            for (int x = left; x <= right && !inkInLines; ++x)
+                inkInLines = dark(x, y);
+        QVERIFY(inkInLines);
+        for (int y = inkBottom + 1; y <= box.bottom(); ++y)
+            for (int x = left; x <= right; ++x)
+                QVERIFY2(!dark(x, y), qPrintable(u"ink at %1,%2"_s.arg(x).arg(y)));
+    }
 }
 
 QTEST_MAIN(TestSeeAll)
