@@ -3,6 +3,7 @@
 #include <qt6keychain/keychain.h>
 
 #include <QCoro/QCoroSignal>
+#include <QFileInfo>
 
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,20 @@ bool storeMissing(QKeychain::Error error)
            error == QKeychain::OtherError || error == QKeychain::AccessDenied;
 }
 
+// Without a session bus, asking for the Secret Service makes D-Bus auto-launch a bus and a keyring
+// daemon that outlive the program, one pair per start.
+bool sessionBusMissing()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return false;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return runtime.isEmpty() || !QFileInfo::exists(runtime + u"/bus"_s);
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 CredentialStore::CredentialStore(QString service) : m_service(std::move(service))
@@ -60,6 +75,10 @@ void CredentialStore::reportUnavailable(const QString &why)
 
 QCoro::Task<std::optional<QByteArray>> CredentialStore::read(QString key)
 {
+    if (sessionBusMissing()) {
+        reportUnavailable(u"no D-Bus session bus"_s);
+        co_return std::nullopt;
+    }
     std::unique_ptr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(m_service));
     job->setKey(key);
     if (!co_await run(job))
@@ -73,6 +92,10 @@ QCoro::Task<std::optional<QByteArray>> CredentialStore::read(QString key)
 
 QCoro::Task<bool> CredentialStore::write(QString key, QByteArray secret)
 {
+    if (sessionBusMissing()) {
+        reportUnavailable(u"no D-Bus session bus"_s);
+        co_return false;
+    }
     std::unique_ptr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(m_service));
     job->setKey(key);
     job->setBinaryData(secret);
@@ -86,6 +109,8 @@ QCoro::Task<bool> CredentialStore::write(QString key, QByteArray secret)
 
 QCoro::Task<> CredentialStore::remove(QString key)
 {
+    if (sessionBusMissing())
+        co_return;
     std::unique_ptr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(m_service));
     job->setKey(key);
     co_await run(job);

@@ -8,26 +8,26 @@
 #include <cstdio>
 #include <unistd.h>
 
-// Sends standard output to a temporary file while it lives, so a test can read the console lines
-// the application prints. What was captured goes on to the real output at the end, so the test
-// log's own lines written meanwhile are not lost.
+// Sends standard output (or standard error) to a temporary file while it lives, so a test can read
+// the console lines the application prints. What was captured goes on to the real output at the
+// end, so the test log's own lines written meanwhile are not lost.
 class ConsoleCapture final
 {
 public:
-    ConsoleCapture()
+    explicit ConsoleCapture(FILE *stream = stdout) : m_stream(stream)
     {
-        std::fflush(stdout);
+        std::fflush(m_stream);
         m_file.open();
-        m_saved = ::dup(STDOUT_FILENO);
-        ::dup2(m_file.handle(), STDOUT_FILENO);
+        m_saved = ::dup(::fileno(m_stream));
+        ::dup2(m_file.handle(), ::fileno(m_stream));
     }
     ~ConsoleCapture()
     {
         const QStringList captured = allLines();
         restore();
         for (const QString &line : captured)
-            std::fprintf(stdout, "%s\n", qPrintable(line));
-        std::fflush(stdout);
+            std::fprintf(m_stream, "%s\n", qPrintable(line));
+        std::fflush(m_stream);
     }
     ConsoleCapture(const ConsoleCapture &) = delete;
     ConsoleCapture &operator=(const ConsoleCapture &) = delete;
@@ -46,7 +46,7 @@ public:
 private:
     QStringList allLines()
     {
-        std::fflush(stdout);
+        std::fflush(m_stream);
         QFile reader(m_file.fileName());
         if (!reader.open(QIODevice::ReadOnly))
             return {};
@@ -69,12 +69,13 @@ private:
     {
         if (m_saved < 0)
             return;
-        std::fflush(stdout);
-        ::dup2(m_saved, STDOUT_FILENO);
+        std::fflush(m_stream);
+        ::dup2(m_saved, ::fileno(m_stream));
         ::close(m_saved);
         m_saved = -1;
     }
 
+    FILE *m_stream;
     QTemporaryFile m_file;
     int m_saved = -1;
 };
