@@ -170,7 +170,7 @@ void DashboardScreenState::buildOnce()
     items->addWidget(departmentsHeader);
     m_departmentsRow = new ui::HorizontalRow;
     m_departmentsRow->setObjectName(u"departmentsRow"_s);
-    m_departmentsRow->setSpacing(0); // each card carries its own gap
+    m_departmentsRow->setItemWidth(CardView::RowBoxWidth + CardView::Gap); // each card carries its gap
     items->addWidget(m_departmentsRow);
     QWidget *coursesHeader = buildSectionHeader(u"Aptitude Courses"_s, [self] {
         if (self)
@@ -180,7 +180,7 @@ void DashboardScreenState::buildOnce()
     items->addWidget(coursesHeader);
     m_coursesRow = new ui::HorizontalRow;
     m_coursesRow->setObjectName(u"coursesRow"_s);
-    m_coursesRow->setSpacing(0);
+    m_coursesRow->setItemWidth(CardView::RowBoxWidth + CardView::Gap);
     items->addWidget(m_coursesRow);
     items->addStretch(1);
     scroll->setWidget(column);
@@ -200,11 +200,11 @@ void DashboardScreenState::build()
     if (!m_overlay)
         buildOnce();
     if (m_shownDepartments != m_departmentCards) {
-        buildHorizontalList(m_departmentsRow, *m_departmentCards);
+        buildHorizontalList(m_departmentsRow, m_departmentCards);
         m_shownDepartments = m_departmentCards;
     }
     if (m_shownCourses != m_aptitudeCourses) {
-        buildHorizontalList(m_coursesRow, *m_aptitudeCourses);
+        buildHorizontalList(m_coursesRow, m_aptitudeCourses);
         m_shownCourses = m_aptitudeCourses;
     }
     m_overlay->setVisible(m_isLoading);
@@ -239,16 +239,14 @@ QWidget *DashboardScreenState::buildSectionHeader(const QString &title, std::fun
     return header;
 }
 
-void DashboardScreenState::buildHorizontalList(ui::HorizontalRow *row, const CardList &cards)
+void DashboardScreenState::buildHorizontalList(ui::HorizontalRow *row, const SharedCardList &cards)
 {
-    QList<QWidget *> views;
-    views.reserve(cards.size());
-    for (const CardRef &card : cards) {
-        QWidget *view = card->build(m_services);
-        view->setFixedWidth(CardView::RowBoxWidth + CardView::Gap);
-        views.append(view);
-    }
-    row->setItems(views);
+    // Only the cards in view get a view; the row asks for them as it scrolls.
+    const AppServices services = m_services;
+    row->setBuilder([services, cards](int index) -> QWidget * {
+        return index < cards->size() ? cards->at(index)->build(services) : nullptr;
+    });
+    row->setCount(int(cards->size()));
 }
 
 void DashboardScreenState::buildProfileCard()

@@ -53,7 +53,7 @@ private:
     QCoro::Task<> takeSignedInUser();
     void buildOnce();
     QWidget *buildSectionHeader(const QString &title, std::function<void()> onSeeAll);
-    void buildHorizontalList(ui::HorizontalRow *row, const CardList &cards);
+    void buildHorizontalList(ui::HorizontalRow *row, const SharedCardList &cards);
     void buildProfileCard();
     void openSeeAll(const SharedCardList &cards);
 

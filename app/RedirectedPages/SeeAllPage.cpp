@@ -11,20 +11,23 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace velnor::app {
 
 namespace {
 
-// Department cards by their name, course cards by theirs; any other kind never passes.
-bool passesFilter(const CatalogueCard &card, const QString &loweredQuery)
+// The name a card is searched by, lower-cased: department cards by theirs, course cards by theirs; any
+// other kind has none and never passes.
+std::optional<QString> loweredName(const CatalogueCard *card)
 {
-    if (const auto *department = dynamic_cast<const DepartmentCard *>(&card))
-        return department->deptName().toLower().contains(loweredQuery);
-    if (const auto *course = dynamic_cast<const AptitudeCard *>(&card))
-        return course->courseName().toLower().contains(loweredQuery);
-    return false;
+    if (const auto *department = dynamic_cast<const DepartmentCard *>(card))
+        return department->deptName().toLower();
+    if (const auto *course = dynamic_cast<const AptitudeCard *>(card))
+        return course->courseName().toLower();
+    return std::nullopt;
 }
 
 } // namespace
@@ -32,7 +35,18 @@ bool passesFilter(const CatalogueCard &card, const QString &loweredQuery)
 class SeeAllPageState final
 {
 public:
-    explicit SeeAllPageState(const CardList &cards) : m_cards(cards) { applyFilter(); }
+    explicit SeeAllPageState(const CardList &cards)
+    {
+        // Lower-cased once: a keystroke then only compares.
+        m_names.reserve(cards.size());
+        for (qsizetype i = 0; i < cards.size(); ++i) {
+            if (std::optional<QString> name = loweredName(cards.at(i).get())) {
+                m_names.append(std::move(*name));
+                m_searchable.append(int(i));
+            }
+        }
+        m_shown = m_searchable;
+    }
 
     const QString &searchQuery() const { return m_searchQuery; }
     const QList<int> &shown() const { return m_shown; }
@@ -40,24 +54,29 @@ public:
     // Kept as typed: blanks take part in the comparison.
     void setSearchQuery(const QString &query)
     {
+        const QString lowered = query.toLower();
+        // A name holding the new text holds the old one too: a growing query only narrows.
+        const bool narrows = lowered.contains(m_loweredQuery);
+        const QList<int> candidates = narrows ? std::exchange(m_shown, {}) : m_searchable;
         m_searchQuery = query;
-        applyFilter();
-    }
-
-private:
-    void applyFilter()
-    {
-        const QString lowered = m_searchQuery.toLower();
+        m_loweredQuery = lowered;
         m_shown.clear();
-        for (qsizetype i = 0; i < m_cards.size(); ++i) {
-            const CardRef &card = m_cards.at(i);
-            if (card && passesFilter(*card, lowered))
-                m_shown.append(int(i));
+        m_shown.reserve(candidates.size());
+        for (qsizetype k = 0, n = 0; k < candidates.size(); ++k) {
+            const int index = candidates.at(k);
+            // Both lists ascend, so the name of an index is found by walking forward.
+            while (m_searchable.at(n) != index)
+                ++n;
+            if (m_names.at(n).contains(lowered))
+                m_shown.append(index);
         }
     }
 
-    const CardList &m_cards;
+private:
+    QList<int> m_searchable; // indexes of the cards with a name, ascending
+    QStringList m_names;     // their names, lower-cased, in the same order
     QString m_searchQuery;
+    QString m_loweredQuery;
     QList<int> m_shown;
 };
 

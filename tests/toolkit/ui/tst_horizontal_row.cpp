@@ -5,18 +5,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include <memory>
-
 using velnor::ui::HorizontalRow;
 
 namespace {
-
-QWidget *card(int width)
-{
-    auto *w = new QWidget;
-    w->setFixedWidth(width);
-    return w;
-}
 
 // True when the row took the turn; a turn it leaves is passed on to the page by the application.
 bool turnWheel(HorizontalRow *row, QPoint angle)
@@ -29,6 +20,28 @@ bool turnWheel(HorizontalRow *row, QPoint angle)
     return event.isAccepted();
 }
 
+// A shown row of `count` items 156 wide; records which indexes were built.
+struct Fixture
+{
+    explicit Fixture(int count, int width = 320)
+    {
+        page.resize(width, 260);
+        row = new HorizontalRow(&page);
+        row->setGeometry(0, 0, width, 200);
+        row->setItemWidth(156);
+        row->setBuilder([this](int index) {
+            built.append(index);
+            return new QWidget;
+        });
+        row->setCount(count);
+        page.show();
+    }
+
+    QWidget page;
+    HorizontalRow *row = nullptr;
+    QList<int> built;
+};
+
 } // namespace
 
 class TestHorizontalRow final : public QObject
@@ -38,14 +51,48 @@ class TestHorizontalRow final : public QObject
 private Q_SLOTS:
     void itemsTakeTheRowHeight()
     {
-        HorizontalRow row;
-        QCOMPARE(row.height(), 200);
-        row.addItem(card(156));
-        row.setRowHeight(120);
-        row.addItem(card(156));
-        QCOMPARE(row.height(), 120);
-        QCOMPARE(row.item(0)->height(), 120);
-        QCOMPARE(row.item(1)->height(), 120);
+        Fixture f(3);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QCOMPARE(f.row->height(), 200);
+        QCOMPARE(f.row->item(0)->height(), 200);
+        f.row->setRowHeight(120);
+        QCOMPARE(f.row->height(), 120);
+        QTRY_COMPARE(f.row->item(1)->height(), 120);
+    }
+
+    void onlyItemsInViewExist_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("scrollTo");
+        QTest::addColumn<QList<int>>("inView");
+        QTest::addRow("start") << 100000 << 0 << QList<int>{0, 1, 2};
+        QTest::addRow("half an item in") << 100000 << 78 << QList<int>{0, 1, 2};
+        QTest::addRow("first item just gone") << 100000 << 156 << QList<int>{1, 2, 3};
+        QTest::addRow("the end") << 100000 << 100000 * 156 << QList<int>{99997, 99998, 99999};
+        QTest::addRow("fewer than fit") << 1 << 0 << QList<int>{0};
+    }
+
+    void onlyItemsInViewExist()
+    {
+        QFETCH(int, count);
+        QFETCH(int, scrollTo);
+        QFETCH(QList<int>, inView);
+        Fixture f(count);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        f.row->horizontalScrollBar()->setValue(scrollTo);
+        QList<int> built;
+        for (int i = 0; i < count; ++i) {
+            if (QWidget *item = f.row->item(i)) {
+                built.append(i);
+                QCOMPARE(item->geometry(), f.row->itemRect(i));
+            }
+        }
+        QCOMPARE(built, inView);
+        QCOMPARE(f.row->builtItemCount(), inView.size());
+        // A new count builds the items in view anew.
+        f.built.clear();
+        f.row->setCount(count);
+        QCOMPARE(f.built.size(), inView.size());
     }
 
     void wheelScrollsSideways_data()
@@ -63,47 +110,34 @@ private Q_SLOTS:
         QFETCH(QPoint, angle);
         QFETCH(int, expectedValue);
         QFETCH(bool, taken);
-        QWidget page;
-        page.resize(320, 260);
-        auto *row = new HorizontalRow(&page);
-        row->setGeometry(0, 0, 320, 200);
-        for (int i = 0; i < 10; ++i)
-            row->addItem(card(156));
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QCOMPARE(row->horizontalScrollBar()->maximum(), 10 * 156 - 320);
+        Fixture f(10);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QCOMPARE(f.row->horizontalScrollBar()->maximum(), 10 * 156 - 320);
 
-        QCOMPARE(turnWheel(row, angle), taken);
-        QCOMPARE(row->horizontalScrollBar()->value(), expectedValue);
+        QCOMPARE(turnWheel(f.row, angle), taken);
+        QCOMPARE(f.row->horizontalScrollBar()->value(), expectedValue);
     }
 
     void wheelAtTheEndGoesToThePage()
     {
-        HorizontalRow row;
-        row.resize(320, 200);
-        for (int i = 0; i < 3; ++i)
-            row.addItem(card(156));
-        row.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&row));
-        QVERIFY(turnWheel(&row, QPoint(0, -120 * 5)));
-        QCOMPARE(row.horizontalScrollBar()->value(), 3 * 156 - 320);
-        QVERIFY(!turnWheel(&row, QPoint(0, -120)));
-        QVERIFY(turnWheel(&row, QPoint(0, 120)));
+        Fixture f(3);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QVERIFY(turnWheel(f.row, QPoint(0, -120 * 5)));
+        QCOMPARE(f.row->horizontalScrollBar()->value(), 3 * 156 - 320);
+        QVERIFY(!turnWheel(f.row, QPoint(0, -120)));
+        QVERIFY(turnWheel(f.row, QPoint(0, 120)));
     }
 
-    void clearAndOutsideDeletion()
+    void emptyRowDropsItsItems()
     {
-        HorizontalRow row;
-        QPointer<QWidget> first = card(140);
-        QWidget *second = card(140);
-        row.setItems({first, second});
-        QCOMPARE(row.count(), 2);
-        delete second;
-        QCOMPARE(row.count(), 1);
-        QCOMPARE(row.item(0), first.data());
-        row.clear();
-        QCOMPARE(row.count(), 0);
-        QVERIFY(first.isNull());
+        Fixture f(5);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        QPointer<QWidget> first = f.row->item(0);
+        QVERIFY(first);
+        f.row->setCount(0);
+        QCOMPARE(f.row->builtItemCount(), 0);
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(f.row->horizontalScrollBar()->maximum(), 0);
     }
 };
 

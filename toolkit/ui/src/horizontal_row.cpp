@@ -1,77 +1,116 @@
 #include "velnor/ui/horizontal_row.h"
 
-#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 namespace velnor::ui {
 
-HorizontalRow::HorizontalRow(QWidget *parent)
-    : QScrollArea(parent), m_strip(new QWidget), m_layout(new QHBoxLayout(m_strip))
+HorizontalRow::HorizontalRow(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(false);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_layout->setSizeConstraint(QLayout::SetFixedSize);
-    m_strip->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setWidget(m_strip);
     setFixedHeight(m_rowHeight);
 }
 
-HorizontalRow::~HorizontalRow()
-{
-    // The items die with the strip after this body; their destroyed() must not reach m_items then.
-    for (QWidget *item : std::as_const(m_items))
-        disconnect(item, nullptr, this, nullptr);
-}
+HorizontalRow::~HorizontalRow() = default;
 
 void HorizontalRow::setRowHeight(int height)
 {
     m_rowHeight = qMax(0, height);
     setFixedHeight(m_rowHeight);
-    for (QWidget *item : std::as_const(m_items))
-        item->setFixedHeight(m_rowHeight);
+    layoutItems();
 }
 
-int HorizontalRow::spacing() const
+void HorizontalRow::setItemWidth(int width)
 {
-    return m_layout->spacing();
+    m_itemWidth = qMax(0, width);
+    updateScrollBar();
+    layoutItems();
 }
 
 void HorizontalRow::setSpacing(int spacing)
 {
-    m_layout->setSpacing(qMax(0, spacing));
+    m_spacing = qMax(0, spacing);
+    updateScrollBar();
+    layoutItems();
 }
 
-void HorizontalRow::addItem(QWidget *item)
+void HorizontalRow::setBuilder(Builder builder)
 {
-    if (!item)
+    m_items.setBuilder(std::move(builder));
+    m_items.drop();
+    layoutItems();
+}
+
+void HorizontalRow::setCount(int count)
+{
+    m_count = qMax(0, count);
+    m_items.drop();
+    updateScrollBar();
+    layoutItems();
+}
+
+QWidget *HorizontalRow::item(int index) const
+{
+    return m_items.cell(index);
+}
+
+int HorizontalRow::contentWidth() const
+{
+    return m_count > 0 ? m_count * m_itemWidth + (m_count - 1) * m_spacing : 0;
+}
+
+QRect HorizontalRow::itemRect(int index) const
+{
+    const int left = index * (m_itemWidth + m_spacing) - horizontalScrollBar()->value();
+    return QRect(left, 0, m_itemWidth, viewport()->height());
+}
+
+void HorizontalRow::updateScrollBar()
+{
+    QScrollBar *bar = horizontalScrollBar();
+    const int width = viewport()->width();
+    bar->setPageStep(qMax(1, width));
+    bar->setSingleStep(qMax(1, m_itemWidth / 4));
+    bar->setRange(0, qMax(0, contentWidth() - width));
+}
+
+void HorizontalRow::layoutItems()
+{
+    const int pitch = m_itemWidth + m_spacing;
+    const int width = viewport()->width();
+    if (!m_items.hasBuilder() || m_count == 0 || pitch <= 0 || width <= 0 || !isVisible()) {
+        if (!m_items.hasBuilder() || m_count == 0)
+            m_items.drop();
         return;
-    item->setFixedHeight(m_rowHeight);
-    m_layout->addWidget(item);
-    m_items.append(item);
-    // The item may be gone before the row is (a screen rebuilding its cards).
-    connect(item, &QObject::destroyed, this, [this, item] { m_items.removeOne(item); });
-}
-
-void HorizontalRow::setItems(const QList<QWidget *> &items)
-{
-    clear();
-    for (QWidget *item : items)
-        addItem(item);
-}
-
-void HorizontalRow::clear()
-{
-    const QList<QWidget *> items = std::exchange(m_items, {});
-    for (QWidget *item : items) {
-        disconnect(item, nullptr, this, nullptr);
-        delete item;
     }
+    // Item i covers [i * pitch, i * pitch + itemWidth); keep the ones that meet the viewport.
+    const int offset = horizontalScrollBar()->value();
+    const int first = offset < m_itemWidth ? 0 : (offset - m_itemWidth) / pitch + 1;
+    const int last = qMin(m_count, (offset + width + pitch - 1) / pitch); // exclusive
+
+    m_items.showRange(first, last, [this](int index) { return itemRect(index); });
+}
+
+void HorizontalRow::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBar();
+    layoutItems();
+}
+
+void HorizontalRow::showEvent(QShowEvent *event)
+{
+    QAbstractScrollArea::showEvent(event);
+    updateScrollBar();
+    layoutItems();
+}
+
+void HorizontalRow::scrollContentsBy(int, int)
+{
+    layoutItems();
 }
 
 void HorizontalRow::wheelEvent(QWheelEvent *event)

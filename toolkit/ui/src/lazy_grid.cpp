@@ -41,7 +41,7 @@ void LazyGrid::setSpacing(int horizontal, int vertical)
 
 void LazyGrid::setBuilder(Builder builder)
 {
-    m_builder = std::move(builder);
+    m_cells.setBuilder(std::move(builder));
     reset();
 }
 
@@ -53,14 +53,14 @@ void LazyGrid::setCount(int count)
 
 void LazyGrid::reset()
 {
-    dropCells();
+    m_cells.drop();
     updateScrollBar();
     layoutCells();
 }
 
 QWidget *LazyGrid::cellWidget(int index) const
 {
-    return m_cells.value(index);
+    return m_cells.cell(index);
 }
 
 LazyGrid::Metrics LazyGrid::metricsFor(int width) const
@@ -89,17 +89,6 @@ QRect LazyGrid::cellRect(int index) const
     return QRect(left, top - offset, right - left, bottom - top);
 }
 
-void LazyGrid::dropCells()
-{
-    for (const QPointer<QWidget> &cell : std::as_const(m_cells)) {
-        if (cell) {
-            cell->hide();
-            cell->deleteLater();
-        }
-    }
-    m_cells.clear();
-}
-
 void LazyGrid::updateScrollBar()
 {
     if (m_updatingScrollBar)
@@ -124,9 +113,9 @@ void LazyGrid::layoutCells()
 {
     const int viewportHeight = viewport()->height();
     const Metrics m = metricsFor(viewport()->width());
-    if (!m_builder || m_count == 0 || m.cellHeight <= 0 || viewportHeight <= 0 || !isVisible()) {
-        if (!m_builder || m_count == 0)
-            dropCells();
+    if (!m_cells.hasBuilder() || m_count == 0 || m.cellHeight <= 0 || viewportHeight <= 0 || !isVisible()) {
+        if (!m_cells.hasBuilder() || m_count == 0)
+            m_cells.drop();
         return;
     }
 
@@ -137,31 +126,7 @@ void LazyGrid::layoutCells()
     const int first = firstRow * m_columns;
     const int last = qMin(m_count, (lastRow + 1) * m_columns); // exclusive
 
-    for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (it.key() < first || it.key() >= last) {
-            if (QWidget *cell = it.value()) {
-                cell->hide();
-                cell->deleteLater();
-            }
-            it = m_cells.erase(it);
-        } else {
-            ++it;
-        }
-    }
-
-    for (int index = first; index < last; ++index) {
-        auto it = m_cells.find(index);
-        if (it == m_cells.end()) {
-            QWidget *cell = m_builder(index);
-            it = m_cells.insert(index, cell);
-            if (cell) {
-                cell->setParent(viewport());
-                cell->show();
-            }
-        }
-        if (QWidget *cell = it.value())
-            cell->setGeometry(cellRect(index));
-    }
+    m_cells.showRange(first, last, [this](int index) { return cellRect(index); });
 }
 
 void LazyGrid::resizeEvent(QResizeEvent *event)

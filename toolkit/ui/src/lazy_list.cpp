@@ -20,7 +20,7 @@ LazyList::~LazyList() = default;
 
 void LazyList::setBuilder(Builder builder)
 {
-    m_builder = std::move(builder);
+    m_cells.setBuilder(std::move(builder));
     reset();
 }
 
@@ -45,14 +45,14 @@ void LazyList::setCount(int count)
 
 void LazyList::reset()
 {
-    dropCells();
+    m_cells.drop();
     updateScrollBar();
     layoutCells();
 }
 
 QWidget *LazyList::cellWidget(int index) const
 {
-    return m_cells.value(index);
+    return m_cells.cell(index);
 }
 
 void LazyList::invalidateOffsets()
@@ -85,17 +85,6 @@ QRect LazyList::cellRect(int index) const
     return QRect(0, top, viewport()->width(), offsets[size_t(index) + 1] - offsets[size_t(index)]);
 }
 
-void LazyList::dropCells()
-{
-    for (const QPointer<QWidget> &cell : std::as_const(m_cells)) {
-        if (cell) {
-            cell->hide();
-            cell->deleteLater();
-        }
-    }
-    m_cells.clear();
-}
-
 void LazyList::updateScrollBar()
 {
     if (m_updatingScrollBar)
@@ -118,8 +107,8 @@ void LazyList::updateScrollBar()
 void LazyList::layoutCells()
 {
     const int viewportHeight = viewport()->height();
-    if (!m_builder || m_count == 0) {
-        dropCells();
+    if (!m_cells.hasBuilder() || m_count == 0) {
+        m_cells.drop();
         return;
     }
     if (viewportHeight <= 0 || viewport()->width() <= 0 || !isVisible())
@@ -134,31 +123,7 @@ void LazyList::layoutCells()
     const int begin = qMax(0, first);
     const int end = qMin(m_count, last); // exclusive
 
-    for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (it.key() < begin || it.key() >= end) {
-            if (QWidget *cell = it.value()) {
-                cell->hide();
-                cell->deleteLater();
-            }
-            it = m_cells.erase(it);
-        } else {
-            ++it;
-        }
-    }
-
-    for (int index = begin; index < end; ++index) {
-        auto it = m_cells.find(index);
-        if (it == m_cells.end()) {
-            QWidget *cell = m_builder(index);
-            it = m_cells.insert(index, cell);
-            if (cell) {
-                cell->setParent(viewport());
-                cell->show();
-            }
-        }
-        if (QWidget *cell = it.value())
-            cell->setGeometry(cellRect(index));
-    }
+    m_cells.showRange(begin, end, [this](int index) { return cellRect(index); });
 }
 
 void LazyList::resizeEvent(QResizeEvent *event)

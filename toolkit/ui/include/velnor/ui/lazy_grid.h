@@ -1,8 +1,8 @@
 #pragma once
 
+#include "velnor/ui/lazy_cells.h"
+
 #include <QAbstractScrollArea>
-#include <QHash>
-#include <QPointer>
 
 #include <functional>
 
@@ -17,7 +17,7 @@ class LazyGrid final : public QAbstractScrollArea
     Q_DISABLE_COPY_MOVE(LazyGrid)
 public:
     // Makes the cell for an index; the grid owns what it returns. Null leaves the cell empty.
-    using Builder = std::function<QWidget *(int index)>;
+    using Builder = LazyCells::Builder;
 
     explicit LazyGrid(QWidget *parent = nullptr);
     ~LazyGrid() override;
@@ -41,7 +41,7 @@ public:
 
     // The built cell for index, or null while it is out of view.
     QWidget *cellWidget(int index) const;
-    int builtCellCount() const { return int(m_cells.size()); }
+    int builtCellCount() const { return m_cells.size(); }
     // The cell's place in viewport coordinates, whether it is built or not.
     QRect cellRect(int index) const;
 
@@ -61,17 +61,15 @@ private:
     };
 
     Metrics metricsFor(int width) const;
-    void dropCells();
     void updateScrollBar();
     void layoutCells();
 
-    Builder m_builder;
     int m_count = 0;
     int m_columns = 1;
     qreal m_aspectRatio = 1;
     int m_horizontalSpacing = 0;
     int m_verticalSpacing = 0;
-    QHash<int, QPointer<QWidget>> m_cells;
+    LazyCells m_cells{viewport()};
     bool m_updatingScrollBar = false;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "velnor/ui/lazy_cells.h"
+
 #include <QAbstractScrollArea>
-#include <QHash>
-#include <QPointer>
 
 #include <functional>
 #include <vector>
@@ -23,7 +23,7 @@ class LazyList final : public QAbstractScrollArea
     Q_DISABLE_COPY_MOVE(LazyList)
 public:
     // Makes the cell for an index; the list owns what it returns. Null leaves the cell empty.
-    using Builder = std::function<QWidget *(int index)>;
+    using Builder = LazyCells::Builder;
     // The height of an item's cell at the list's current width.
     using Extent = std::function<int(int index, int width)>;
 
@@ -43,7 +43,7 @@ public:
 
     // The built cell for index, or null while it is out of view.
     QWidget *cellWidget(int index) const;
-    int builtCellCount() const { return int(m_cells.size()); }
+    int builtCellCount() const { return m_cells.size(); }
     // The cell's place in viewport coordinates, whether it is built or not.
     QRect cellRect(int index) const;
     int contentHeight() const;
@@ -57,14 +57,12 @@ private:
     // Tops of the cells at `width`, with the content's height as the last element.
     const std::vector<int> &offsetsFor(int width) const;
     void invalidateOffsets();
-    void dropCells();
     void updateScrollBar();
     void layoutCells();
 
-    Builder m_builder;
     Extent m_extent;
     int m_count = 0;
-    QHash<int, QPointer<QWidget>> m_cells;
+    LazyCells m_cells{viewport()};
     mutable std::vector<int> m_offsets;
     mutable int m_offsetsWidth = -1;
     bool m_updatingScrollBar = false;
