@@ -1,13 +1,14 @@
 #include "AptitudeTopicPage.h"
 
-#include "PDFViewer/file_viewer_route.h"
 #include "RedirectedPages/catalogue_fields.h"
 #include "RedirectedPages/result_area.h"
 #include "RedirectedPages/search_page_frame.h"
+#include "routes.h"
 
 #include "velnor/toolkit/document_db.h"
 #include "velnor/ui/icon_label.h"
 #include "velnor/ui/lazy_list.h"
+#include "velnor/ui/navigator.h"
 #include "velnor/ui/search_field.h"
 #include "velnor/ui/snack_bar.h"
 
@@ -126,9 +127,9 @@ private:
         list->setExtent([kept](int index, int width) {
             return AptitudeTopicCard::heightFor(kept->at(index).topicName, width);
         });
-        list->setBuilder([kept](int index) -> QWidget * {
+        list->setBuilder([services = m_services, kept](int index) -> QWidget * {
             const TopicEntry &entry = kept->at(index);
-            return new AptitudeTopicCard(entry.topicName, entry.fileUrl, entry.uploadedDate);
+            return new AptitudeTopicCard(services, entry.topicName, entry.fileUrl, entry.uploadedDate);
         });
         list->setCount(int(kept->size()));
         m_frame->resultArea()->showContent(list);
@@ -215,11 +216,11 @@ int textWidth(int width)
 
 } // namespace
 
-AptitudeTopicCard::AptitudeTopicCard(QString topicTitle, QString documentUrl, QString uploadedOn,
-                                     QWidget *parent)
-    : TappableCard(topicTitle, topicLook(), parent), m_topicTitle(std::move(topicTitle)),
-      m_documentUrl(std::move(documentUrl)), m_uploadedOn(std::move(uploadedOn)),
-      m_title(cardText(m_topicTitle, 16, 0xDD000000, true)),
+AptitudeTopicCard::AptitudeTopicCard(const AppServices &services, QString topicTitle, QString documentUrl,
+                                     QString uploadedOn, QWidget *parent)
+    : TappableCard(topicTitle, topicLook(), parent), m_services(services),
+      m_topicTitle(std::move(topicTitle)), m_documentUrl(std::move(documentUrl)),
+      m_uploadedOn(std::move(uploadedOn)), m_title(cardText(m_topicTitle, 16, 0xDD000000, true)),
       m_date(cardText(u"Uploaded:- "_s + m_uploadedOn, 13, 0xFF9E9E9E, false))
 {
     m_title->setObjectName(u"topicTitle"_s);
@@ -257,7 +258,8 @@ void AptitudeTopicCard::onTap()
         ui::SnackBar::show(this, u"No file available for this topic."_s);
         return;
     }
-    pushFileViewer(this, m_documentUrl);
+    if (auto *navigator = ui::Navigator::of(this))
+        navigator->push(ui::Route::page(routes::fileViewerPage(m_services, m_documentUrl)));
 }
 
 } // namespace velnor::app

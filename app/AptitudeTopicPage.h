@@ -53,7 +53,8 @@ public:
     static constexpr int GapBelow = 16;
     static constexpr qreal IconSize = 25;
 
-    AptitudeTopicCard(QString topicTitle, QString documentUrl, QString uploadedOn, QWidget *parent = nullptr);
+    AptitudeTopicCard(const AppServices &services, QString topicTitle, QString documentUrl,
+                      QString uploadedOn, QWidget *parent = nullptr);
     ~AptitudeTopicCard() override;
 
     // How high the card of `topicTitle` stands in a list `width` wide, the gap below it included.
@@ -69,6 +70,7 @@ protected:
     void onTap() override;
 
 private:
+    AppServices m_services;
     QString m_topicTitle;
     QString m_documentUrl;
     QString m_uploadedOn;

@@ -4,6 +4,7 @@
 #include "Authentication/LoginScreen.h"
 #include "Authentication/RegisterPage.h"
 #include "MainScreens/homepage.h"
+#include "PDFViewer/fileViewer.h"
 
 namespace velnor::app::routes {
 
@@ -25,6 +26,11 @@ ui::Route::Builder registerPage(const AppServices &services)
 ui::Route::Builder homeScreen(const AppServices &services)
 {
     return [services] { return new HomeScreen(services); };
+}
+
+ui::Route::Builder fileViewerPage(const AppServices &services, const QString &documentUrl)
+{
+    return [services, documentUrl] { return new FileViewerPage(documentUrl, services); };
 }
 
 } // namespace velnor::app::routes

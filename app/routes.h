@@ -13,5 +13,7 @@ ui::Route::Builder loginPage(const AppServices &services);
 ui::Route::Builder loginScreen(const AppServices &services);
 ui::Route::Builder registerPage(const AppServices &services);
 ui::Route::Builder homeScreen(const AppServices &services);
+// The reader of the document at `documentUrl`, exactly as given.
+ui::Route::Builder fileViewerPage(const AppServices &services, const QString &documentUrl);
 
 } // namespace velnor::app::routes

@@ -1,14 +1,15 @@
 #include "NotesPage.h"
 
-#include "PDFViewer/file_viewer_route.h"
 #include "catalogue_fields.h"
 #include "result_area.h"
+#include "routes.h"
 #include "search_page_frame.h"
 
 #include "velnor/toolkit/document_db.h"
 #include "velnor/ui/elided_label.h"
 #include "velnor/ui/icon_label.h"
 #include "velnor/ui/lazy_grid.h"
+#include "velnor/ui/navigator.h"
 #include "velnor/ui/search_field.h"
 
 #include <QPointer>
@@ -100,8 +101,9 @@ private:
         grid->setColumns(NotesPage::Columns);
         grid->setSpacing(NotesPage::CellSpacing, NotesPage::CellSpacing);
         grid->setAspectRatio(NotesPage::CellWidthOverHeight);
-        grid->setBuilder(
-            [kept](int index) -> QWidget * { return ModernNoteCard::fromDocument(kept->at(index)); });
+        grid->setBuilder([services = m_services, kept](int index) -> QWidget * {
+            return ModernNoteCard::fromDocument(services, kept->at(index));
+        });
         grid->setCount(int(kept->size()));
         m_frame->resultArea()->showContent(grid);
     }
@@ -190,9 +192,9 @@ ui::ElidedLabel *cardText(const QString &text, int pixelSize, QRgb colour)
 
 } // namespace
 
-ModernNoteCard::ModernNoteCard(QString noteTitle, toolkit::Value uploadedOn, QString documentUrl,
-                               QString fileKind, QWidget *parent)
-    : TappableCard(noteTitle, noteLook(), parent), m_noteTitle(std::move(noteTitle)),
+ModernNoteCard::ModernNoteCard(const AppServices &services, QString noteTitle, toolkit::Value uploadedOn,
+                               QString documentUrl, QString fileKind, QWidget *parent)
+    : TappableCard(noteTitle, noteLook(), parent), m_services(services), m_noteTitle(std::move(noteTitle)),
       m_uploadedOn(std::move(uploadedOn)), m_documentUrl(std::move(documentUrl)),
       m_fileKind(std::move(fileKind))
 {
@@ -216,14 +218,15 @@ ModernNoteCard::ModernNoteCard(QString noteTitle, toolkit::Value uploadedOn, QSt
 
 ModernNoteCard::~ModernNoteCard() = default;
 
-ModernNoteCard *ModernNoteCard::fromDocument(const toolkit::DocumentSnapshot &doc)
+ModernNoteCard *ModernNoteCard::fromDocument(const AppServices &services,
+                                             const toolkit::DocumentSnapshot &doc)
 {
     const auto date = doc.fields.constFind(u"uploadedDate"_s);
     toolkit::Value uploadedOn = u"Unknown Date"_s;
     if (date != doc.fields.cend() && !date->isNull())
         uploadedOn = *date;
-    return new ModernNoteCard(catalogueText(doc.fields, u"content"_s).value_or(u"Unknown"_s), uploadedOn,
-                              catalogueText(doc.fields, u"fileURL"_s).value_or(u"#"_s),
+    return new ModernNoteCard(services, catalogueText(doc.fields, u"content"_s).value_or(u"Unknown"_s),
+                              uploadedOn, catalogueText(doc.fields, u"fileURL"_s).value_or(u"#"_s),
                               catalogueText(doc.fields, u"type"_s).value_or(u"pdf"_s));
 }
 
@@ -236,7 +239,8 @@ QString ModernNoteCard::dateText(const toolkit::Value &uploadedOn)
 
 void ModernNoteCard::onTap()
 {
-    pushFileViewer(this, m_documentUrl);
+    if (auto *navigator = ui::Navigator::of(this))
+        navigator->push(ui::Route::page(routes::fileViewerPage(m_services, m_documentUrl)));
 }
 
 } // namespace velnor::app

@@ -62,12 +62,12 @@ class ModernNoteCard final : public TappableCard
 public:
     static constexpr qreal IconSize = 25;
 
-    ModernNoteCard(QString noteTitle, toolkit::Value uploadedOn, QString documentUrl, QString fileKind,
-                   QWidget *parent = nullptr);
+    ModernNoteCard(const AppServices &services, QString noteTitle, toolkit::Value uploadedOn,
+                   QString documentUrl, QString fileKind, QWidget *parent = nullptr);
     ~ModernNoteCard() override;
 
     // A card from a `content` document, with the defaults for what it lacks.
-    static ModernNoteCard *fromDocument(const toolkit::DocumentSnapshot &doc);
+    static ModernNoteCard *fromDocument(const AppServices &services, const toolkit::DocumentSnapshot &doc);
     // The text after "Uploaded: ": a timestamp as its local day, anything else as its text.
     static QString dateText(const toolkit::Value &uploadedOn);
 
@@ -82,6 +82,7 @@ protected:
     void onTap() override;
 
 private:
+    AppServices m_services;
     QString m_noteTitle;
     toolkit::Value m_uploadedOn;
     QString m_documentUrl;

@@ -1,4 +1,4 @@
-#include "PDFViewer/view_file_placeholder.h"
+#include "PDFViewer/fileViewer.h"
 #include "RedirectedPages/NotesPage.h"
 #include "RedirectedPages/result_area.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
@@ -240,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(waitForResult(page->resultArea()));
         QTest::mouseClick(cardAt(page, index), Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY(!m_window->isTransitioning());
-        auto *reader = qobject_cast<ViewFilePlaceholder *>(m_window->topPage());
+        auto *reader = qobject_cast<FileViewerPage *>(m_window->topPage());
         QVERIFY(reader);
         QCOMPARE(reader->documentUrl(), address);
     }

@@ -1,5 +1,5 @@
 #include "AptitudeTopicPage.h"
-#include "PDFViewer/view_file_placeholder.h"
+#include "PDFViewer/fileViewer.h"
 #include "RedirectedPages/result_area.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "catalogue_pages.h"
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(cardAt(page, 0)->accessibleName(), u"Ratio and Proportion"_s);
         QTest::mouseClick(cardAt(page, 0), Qt::LeftButton, {}, QPoint(10, 10));
         QTRY_VERIFY(!m_navigator->isTransitioning());
-        auto *reader = qobject_cast<ViewFilePlaceholder *>(m_navigator->topPage());
+        auto *reader = qobject_cast<FileViewerPage *>(m_navigator->topPage());
         QVERIFY(reader);
         QCOMPARE(reader->documentUrl(), Address);
         QVERIFY(!SnackBar::current(page));
