@@ -1,5 +1,7 @@
 #include "access_rules.h"
 
+#include "email_address.h"
+
 namespace velnor::localcloud::detail {
 
 bool AccessRules::allows(const QString &callerEmail, Operation op, const QStringList &collection,
@@ -19,7 +21,7 @@ bool AccessRules::allows(const QString &callerEmail, Operation op, const QString
     if (top == u"Grievances")
         return op == Operation::Create;
     if (top == u"users") {
-        const bool ownProfile = documentId.compare(callerEmail, Qt::CaseInsensitive) == 0;
+        const bool ownProfile = EmailAddress::names(documentId, callerEmail);
         return ownProfile && (op == Operation::Get || op == Operation::Create || op == Operation::Update);
     }
     return false;

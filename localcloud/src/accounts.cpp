@@ -152,6 +152,7 @@ void Accounts::recordFailure(const QString &email)
 {
     QMutexLocker lock(&m_failuresLock);
     const qint64 now = Clock::nowSeconds();
+    pruneFailures(now);
     QList<qint64> &times = m_failures[email];
     times.removeIf([now](qint64 t) { return now - t >= failureWindowSeconds; });
     times.append(now);
@@ -159,6 +160,20 @@ void Accounts::recordFailure(const QString &email)
         m_lockedUntil.insert(email, now + lockoutSeconds);
         m_failures.remove(email);
     }
+}
+
+void Accounts::pruneFailures(qint64 now)
+{
+    // A sweep whenever the table has doubled since the last one: amortised constant time, and
+    // the table never holds more than twice the addresses that failed within the window.
+    if (m_failures.size() + m_lockedUntil.size() < m_pruneAt)
+        return;
+    for (auto it = m_failures.begin(); it != m_failures.end();) {
+        it->removeIf([now](qint64 t) { return now - t >= failureWindowSeconds; });
+        it = it->isEmpty() ? m_failures.erase(it) : std::next(it);
+    }
+    m_lockedUntil.removeIf([now](const auto &entry) { return entry.value() <= now; });
+    m_pruneAt = std::max<qsizetype>(minPruneSize, 2 * (m_failures.size() + m_lockedUntil.size()));
 }
 
 QByteArray Accounts::issueRefreshToken(const QString &localId)
@@ -171,7 +186,13 @@ QByteArray Accounts::issueRefreshToken(const QString &localId)
     Statement st(m_db, "INSERT INTO refresh_tokens(token_hash, local_id, created_ms) VALUES(?, ?, ?)");
     st.bindBlob(1, tokenHash(token)).bind(2, localId).bind(3, nowMs());
     st.step();
-    if (st.failed() || !tx.commit())
+    // One per signed-in device is plenty; the oldest sessions end.
+    Statement prune(m_db, "DELETE FROM refresh_tokens WHERE local_id = ?1 AND rowid NOT IN"
+                          " (SELECT rowid FROM refresh_tokens WHERE local_id = ?1"
+                          " ORDER BY created_ms DESC, rowid DESC LIMIT ?2)");
+    prune.bind(1, localId).bind(2, qint64(maxRefreshTokens));
+    prune.step();
+    if (st.failed() || prune.failed() || !tx.commit())
         return {};
     return token;
 }
@@ -188,6 +209,12 @@ std::optional<Account> Accounts::redeemRefreshToken(const QByteArray &token)
         localId = QString::fromUtf8(st.text(0));
     }
     return find(localId);
+}
+
+qsizetype Accounts::trackedFailures()
+{
+    QMutexLocker lock(&m_failuresLock);
+    return m_failures.size() + m_lockedUntil.size();
 }
 
 bool Accounts::isEmpty()

@@ -28,6 +28,7 @@ public:
     static constexpr int maxFailures = 5;
     static constexpr qint64 failureWindowSeconds = 600;
     static constexpr qint64 lockoutSeconds = 600;
+    static constexpr int maxRefreshTokens = 10; // per account; the oldest go first
 
     explicit Accounts(Database &db);
 
@@ -38,16 +39,21 @@ public:
     QByteArray issueRefreshToken(const QString &localId);
     std::optional<Account> redeemRefreshToken(const QByteArray &token);
     bool isEmpty();
+    // Addresses with recent failed sign-ins or a lockout, as held in memory.
+    qsizetype trackedFailures();
 
 private:
     std::optional<Account> findBy(const char *sql, const QByteArray &key, QByteArray *passwordHash = nullptr);
     bool isLockedOut(const QString &email);
     void recordFailure(const QString &email);
+    void pruneFailures(qint64 now);
+    static constexpr qsizetype minPruneSize = 1024;
 
     Database &m_db;
     QMutex m_failuresLock;
     QHash<QString, QList<qint64>> m_failures;
     QHash<QString, qint64> m_lockedUntil;
+    qsizetype m_pruneAt = minPruneSize;
 };
 
 } // namespace velnor::localcloud::detail

@@ -8,6 +8,10 @@ namespace velnor::localcloud::detail {
 
 Database::Database(const QString &filePath)
 {
+    if (filePath.isEmpty()) {
+        m_error = u"No store file."_s;
+        return;
+    }
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(filePath.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

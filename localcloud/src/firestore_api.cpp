@@ -5,6 +5,7 @@
 #include "document_store.h"
 #include "json_text.h"
 #include "replies.h"
+#include "strict_json.h"
 #include "timestamp.h"
 #include "token_signer.h"
 #include "value_codec.h"
@@ -12,7 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
-#include <QUrlQuery>
+#include <QStringDecoder>
 
 #include <sodium.h>
 
@@ -25,21 +26,36 @@ namespace {
 using Op = AccessRules::Operation;
 constexpr auto tokenEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
-QString queryValue(const QByteArray &query, const QString &key)
+bool hasQueryKey(const QByteArray &query, const QByteArray &key)
 {
-    const QUrlQuery q(QString::fromUtf8(query));
-    return q.queryItemValue(key, QUrl::FullyDecoded);
-}
-
-bool hasQueryKey(const QByteArray &query, const QString &key)
-{
-    const QUrlQuery q(QString::fromUtf8(query));
-    const auto items = q.queryItems();
-    for (const auto &item : items) {
-        if (item.first == key || item.first.startsWith(key + u'.'))
+    for (const QByteArray &item : query.split('&')) {
+        const QByteArray name = QByteArray::fromPercentEncoding(item.left(item.indexOf('=')));
+        if (name == key || name.startsWith(key + '.'))
             return true;
     }
     return false;
+}
+
+// The decoded value of a query parameter; *malformed when its bytes are not UTF-8 (a client that
+// sent "%FF" means something the service cannot know, so it is refused rather than guessed).
+QString queryValue(const QByteArray &query, const QByteArray &key, bool *malformed)
+{
+    for (const QByteArray &item : query.split('&')) {
+        const qsizetype eq = item.indexOf('=');
+        if (eq < 0 || QByteArray::fromPercentEncoding(item.left(eq)) != key)
+            continue;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString value = decoder(QByteArray::fromPercentEncoding(item.mid(eq + 1)));
+        if (decoder.hasError())
+            *malformed = true;
+        return value;
+    }
+    return {};
+}
+
+Response malformedParameter(const char *key)
+{
+    return Replies::invalidArgument(u"Invalid value for %1: not UTF-8 text."_s.arg(QLatin1StringView(key)));
 }
 
 QString generatedId()
@@ -106,7 +122,8 @@ QString parentOf(const QStringList &docSegments)
 
 } // namespace
 
-FirestoreApi::FirestoreApi(DocumentStore &store, TokenSigner &signer) : m_store(store), m_signer(signer)
+FirestoreApi::FirestoreApi(DocumentStore &store, TokenSigner &signer, const QString &projectId)
+    : m_store(store), m_signer(signer), m_projectId(projectId)
 {}
 
 QString FirestoreApi::callerEmail(const Request &request) const
@@ -133,6 +150,9 @@ std::optional<Response> FirestoreApi::handle(const Request &request)
         return std::nullopt;
     if (!path)
         return Replies::notFound(u"Unknown resource path."_s);
+    if (path->project != m_projectId)
+        return Replies::notFound(u"The project %1 does not exist or it does not contain an active Cloud "
+                                 u"Firestore database."_s.arg(path->project));
     if (path->database != u"(default)")
         return Replies::notFound(
             u"The database %1 does not exist for project %2."_s.arg(path->database, path->project));
@@ -144,12 +164,11 @@ std::optional<Response> FirestoreApi::handle(const Request &request)
     const QString caller = callerEmail(request);
     const QByteArray &method = request.method;
     if (!path->method.isEmpty()) {
-        if (path->method == u"runQuery" && method == "POST" &&
-            (path->segments.isEmpty() || path->isDocument()))
+        if (path->method != u"runQuery" || !(path->segments.isEmpty() || path->isDocument()))
+            return Replies::notFound(u"Unknown method \"%1\" for this resource."_s.arg(path->method));
+        if (method == "POST")
             return runQuery(*path, caller, request.body);
-        return Replies::notFound(u"Unknown method \"%1\" for this resource."_s.arg(path->method));
-    }
-    if (path->isDocument()) {
+    } else if (path->isDocument()) {
         if (method == "GET")
             return get(*path, caller);
         if (method == "PATCH")
@@ -161,9 +180,10 @@ std::optional<Response> FirestoreApi::handle(const Request &request)
             return list(*path, caller, request.query);
         if (method == "POST")
             return create(*path, caller, request);
+    } else {
+        return Replies::notFound(u"Unknown resource path."_s);
     }
-    return Replies::notFound(
-        u"Method %1 is not supported on this resource."_s.arg(QString::fromLatin1(method)));
+    return Replies::methodNotAllowed(method);
 }
 
 QByteArray FirestoreApi::namePrefix(const ResourcePath &path, const QString &parent)
@@ -209,12 +229,15 @@ Response FirestoreApi::get(const ResourcePath &path, const QString &caller)
 
 Response FirestoreApi::list(const ResourcePath &path, const QString &caller, const QByteArray &query)
 {
-    bool sizeOk = true;
-    const QString sizeText = queryValue(query, u"pageSize"_s);
-    const qint64 pageSize = sizeText.isEmpty() ? 0 : sizeText.toLongLong(&sizeOk);
+    bool sizeOk = true, malformed = false;
+    const QString sizeText = queryValue(query, "pageSize", &malformed);
+    qint64 pageSize = sizeText.isEmpty() ? 0 : sizeText.toLongLong(&sizeOk);
     if (!sizeOk || pageSize < 0)
         return Replies::invalidArgument(u"Invalid value for page_size: must not be negative."_s);
-    const QString token = queryValue(query, u"pageToken"_s);
+    pageSize = std::min(pageSize, maxPageSize);
+    const QString token = queryValue(query, "pageToken", &malformed);
+    if (malformed)
+        return Replies::invalidArgument(u"Invalid page token."_s);
     const auto after = QByteArray::fromBase64Encoding(token.toLatin1(), tokenEncoding);
     if (!token.isEmpty() && (!after || after.decoded.isEmpty()))
         return Replies::invalidArgument(u"Invalid page token."_s);
@@ -251,16 +274,15 @@ std::optional<QJsonObject> FirestoreApi::writableFields(const ResourcePath &path
                                                         const QByteArray &body, Response *error)
 {
     QJsonObject object;
+    QString why;
     if (!body.trimmed().isEmpty()) {
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-            *error = Replies::invalidArgument(u"Invalid JSON payload received."_s);
+        const auto doc = StrictJson::parse(body, &why);
+        if (!doc || !doc->isObject()) {
+            *error = Replies::invalidArgument(doc ? u"Invalid JSON payload received."_s : why);
             return std::nullopt;
         }
-        object = doc.object();
+        object = doc->object();
     }
-    QString why;
     auto fields = ValueCodec::normalizeFields(object.value(u"fields"), &why);
     if (!fields) {
         *error = Replies::invalidArgument(why);
@@ -281,18 +303,22 @@ std::optional<QJsonObject> FirestoreApi::writableFields(const ResourcePath &path
 
 Response FirestoreApi::create(const ResourcePath &path, const QString &caller, const Request &request)
 {
-    const bool given = hasQueryKey(request.query, u"documentId"_s);
-    const QString id = given ? queryValue(request.query, u"documentId"_s) : generatedId();
+    const bool given = hasQueryKey(request.query, "documentId");
+    bool malformed = false;
+    const QString id = given ? queryValue(request.query, "documentId", &malformed) : generatedId();
+    if (malformed)
+        return malformedParameter("documentId");
     const QString why = ResourcePath::identifierProblem(id);
     if (!why.isEmpty())
         return Replies::invalidArgument(why);
+    // The rules before the body: a caller who may not write here learns nothing from it.
+    if (!AccessRules::allows(caller, Op::Create, path.segments, id))
+        return Replies::permissionDenied();
     const QString parent = path.relative();
     Response error;
     const auto fields = writableFields(path, parent + u'/' + id, request.body, &error);
     if (!fields)
         return error;
-    if (!AccessRules::allows(caller, Op::Create, path.segments, id))
-        return Replies::permissionDenied();
     StoredDocument written;
     switch (m_store.write(parent, id, *fields, true, &written)) {
     case DocumentStore::Write::Created:
@@ -302,6 +328,9 @@ Response FirestoreApi::create(const ResourcePath &path, const QString &caller, c
         return Replies::json(out);
     }
     case DocumentStore::Write::AlreadyExists:
+        // Only a caller who may read the document learns that it exists.
+        if (!AccessRules::allows(caller, Op::Get, path.segments, id))
+            return Replies::permissionDenied();
         return Replies::firestoreError(409, u"ALREADY_EXISTS"_s,
                                        u"Document already exists: %1"_s.arg(path.nameOf(parent + u'/' + id)));
     case DocumentStore::Write::Failed:
@@ -313,15 +342,19 @@ Response FirestoreApi::create(const ResourcePath &path, const QString &caller, c
 Response FirestoreApi::set(const ResourcePath &path, const QString &caller, const Request &request)
 {
     // Partial updates and preconditions are not offered: they would be silently ignored otherwise.
-    if (hasQueryKey(request.query, u"updateMask"_s) || hasQueryKey(request.query, u"currentDocument"_s))
+    if (hasQueryKey(request.query, "updateMask") || hasQueryKey(request.query, "currentDocument"))
         return Replies::invalidArgument(u"Update masks and preconditions are not supported."_s);
+    const QStringList collection = path.segments.mid(0, path.segments.size() - 1);
+    const QString parent = parentOf(path.segments);
+    const QString id = path.segments.last();
+    // The rules before the body: a caller who may neither create nor update here is refused unread.
+    if (!AccessRules::allows(caller, Op::Create, collection, id) &&
+        !AccessRules::allows(caller, Op::Update, collection, id))
+        return Replies::permissionDenied();
     Response error;
     const auto fields = writableFields(path, path.relative(), request.body, &error);
     if (!fields)
         return error;
-    const QStringList collection = path.segments.mid(0, path.segments.size() - 1);
-    const QString parent = parentOf(path.segments);
-    const QString id = path.segments.last();
     // A write to an absent document is a create, else an update; the rules tell them apart.
     bool ok = false;
     const bool exists = m_store.get(parent, id, &ok).has_value();
@@ -342,11 +375,11 @@ Response FirestoreApi::set(const ResourcePath &path, const QString &caller, cons
 
 Response FirestoreApi::runQuery(const ResourcePath &path, const QString &caller, const QByteArray &body)
 {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
-        return Replies::invalidArgument(u"Invalid JSON payload received."_s);
-    const QJsonValue sq = doc.object().value(u"structuredQuery");
+    QString why;
+    const auto doc = StrictJson::parse(body, &why);
+    if (!doc || !doc->isObject())
+        return Replies::invalidArgument(doc ? u"Invalid JSON payload received."_s : why);
+    const QJsonValue sq = doc->object().value(u"structuredQuery");
     if (!sq.isObject())
         return Replies::invalidArgument(u"A structuredQuery is required."_s);
     const QJsonObject query = sq.toObject();
@@ -371,7 +404,6 @@ Response FirestoreApi::runQuery(const ResourcePath &path, const QString &caller,
         fieldPath = parseFieldPath(filter.value(u"field").toObject().value(u"fieldPath").toString());
         if (!fieldPath)
             return Replies::invalidArgument(u"Invalid field path in the filter."_s);
-        QString why;
         value = ValueCodec::normalizeValue(filter.value(u"value"), &why);
         if (!value)
             return Replies::invalidArgument(why);

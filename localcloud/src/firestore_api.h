@@ -18,8 +18,9 @@ class FirestoreApi final
 {
 public:
     static constexpr qint64 maxDocumentBytes = 1024 * 1024;
+    static constexpr qint64 maxPageSize = 300; // larger requests get this many and a page token
 
-    FirestoreApi(DocumentStore &store, TokenSigner &signer);
+    FirestoreApi(DocumentStore &store, TokenSigner &signer, const QString &projectId);
 
     // Handles the request when it names a Firestore path; std::nullopt otherwise.
     std::optional<Response> handle(const Request &request);
@@ -40,6 +41,7 @@ private:
 
     DocumentStore &m_store;
     TokenSigner &m_signer;
+    QString m_projectId;
 };
 
 } // namespace velnor::localcloud::detail

@@ -1,7 +1,9 @@
 #include "identity_api.h"
 
 #include "accounts.h"
+#include "email_address.h"
 #include "replies.h"
+#include "strict_json.h"
 #include "token_signer.h"
 
 #include <QJsonArray>
@@ -26,7 +28,8 @@ QString expiresIn()
 
 } // namespace
 
-IdentityApi::IdentityApi(Accounts &accounts, TokenSigner &signer) : m_accounts(accounts), m_signer(signer)
+IdentityApi::IdentityApi(Accounts &accounts, TokenSigner &signer, const QString &projectId)
+    : m_accounts(accounts), m_signer(signer), m_projectId(projectId)
 {}
 
 bool IdentityApi::handles(const QByteArray &path)
@@ -34,44 +37,26 @@ bool IdentityApi::handles(const QByteArray &path)
     return path.startsWith(accountsPrefix) || path == tokenPath;
 }
 
-QString IdentityApi::normalizedEmail(const QString &email)
-{
-    return email.trimmed().toLower();
-}
-
-bool IdentityApi::isValidEmail(const QString &email)
-{
-    const qsizetype at = email.indexOf(u'@');
-    if (at <= 0 || at != email.lastIndexOf(u'@') || at == email.size() - 1 || email.size() > 254)
-        return false;
-    const QStringView domain = QStringView(email).mid(at + 1);
-    if (domain.startsWith(u'.') || domain.endsWith(u'.') || domain.contains(u".."))
-        return false;
-    for (const QChar c : email) {
-        if (c.isSpace() || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
-
 Response IdentityApi::handle(const Request &request)
 {
-    if (request.method != "POST")
+    const QByteArray method = request.path.mid(qsizetype(sizeof accountsPrefix) - 1);
+    const bool known = request.path == tokenPath || method == "signUp" || method == "signInWithPassword" ||
+                       method == "lookup";
+    if (!known)
         return Replies::firestoreError(404, u"NOT_FOUND"_s, u"Not found."_s);
+    if (request.method != "POST")
+        return Replies::methodNotAllowed(request.method);
     if (request.path == tokenPath)
         return refresh(request);
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(request.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+    QString why;
+    const auto doc = StrictJson::parse(request.body, &why);
+    if (!doc || !doc->isObject())
         return Replies::authError(u"INVALID_JSON_PAYLOAD"_s);
-    const QByteArray method = request.path.mid(qsizetype(sizeof accountsPrefix) - 1);
     if (method == "signUp")
-        return signUp(doc.object());
+        return signUp(doc->object());
     if (method == "signInWithPassword")
-        return signIn(doc.object());
-    if (method == "lookup")
-        return lookup(doc.object());
-    return Replies::firestoreError(404, u"NOT_FOUND"_s, u"Not found."_s);
+        return signIn(doc->object());
+    return lookup(doc->object());
 }
 
 QJsonObject IdentityApi::sessionReply(const Account &account)
@@ -87,11 +72,12 @@ QJsonObject IdentityApi::sessionReply(const Account &account)
 
 Response IdentityApi::signUp(const QJsonObject &body)
 {
-    const QString email = normalizedEmail(body.value(u"email").toString());
+    const QString typed = body.value(u"email").toString().trimmed();
+    const QString email = EmailAddress::normalized(typed);
     const QString password = body.value(u"password").toString();
     if (email.isEmpty())
         return Replies::authError(u"MISSING_EMAIL"_s);
-    if (!isValidEmail(email))
+    if (!EmailAddress::isValid(typed)) // as typed: lower-casing may turn a look-alike into ASCII
         return Replies::authError(u"INVALID_EMAIL"_s);
     if (password.isEmpty())
         return Replies::authError(u"MISSING_PASSWORD"_s);
@@ -108,9 +94,10 @@ Response IdentityApi::signUp(const QJsonObject &body)
 
 Response IdentityApi::signIn(const QJsonObject &body)
 {
-    const QString email = normalizedEmail(body.value(u"email").toString());
+    const QString typed = body.value(u"email").toString().trimmed();
+    const QString email = EmailAddress::normalized(typed);
     const QString password = body.value(u"password").toString();
-    if (email.isEmpty() || !isValidEmail(email))
+    if (email.isEmpty() || !EmailAddress::isValid(typed))
         return Replies::authError(u"INVALID_EMAIL"_s);
     if (password.isEmpty())
         return Replies::authError(u"MISSING_PASSWORD"_s);
@@ -154,10 +141,14 @@ Response IdentityApi::refresh(const Request &request)
 {
     // The token endpoint takes a form body; JSON is accepted too, as the real one does.
     QString grantType, refreshToken;
-    const QJsonDocument json = QJsonDocument::fromJson(request.body);
-    if (json.isObject()) {
-        grantType = json.object().value(u"grant_type").toString();
-        refreshToken = json.object().value(u"refresh_token").toString();
+    QString why;
+    const auto json =
+        request.body.trimmed().startsWith('{') ? StrictJson::parse(request.body, &why) : std::nullopt;
+    if (json && json->isObject()) {
+        grantType = json->object().value(u"grant_type").toString();
+        refreshToken = json->object().value(u"refresh_token").toString();
+    } else if (!why.isEmpty()) {
+        return Replies::authError(u"INVALID_JSON_PAYLOAD"_s);
     } else {
         const QUrlQuery form(QString::fromUtf8(request.body).replace(u'+', u' '));
         grantType = form.queryItemValue(u"grant_type"_s, QUrl::FullyDecoded);
@@ -180,7 +171,7 @@ Response IdentityApi::refresh(const Request &request)
                                      {u"refresh_token"_s, refreshToken},
                                      {u"id_token"_s, idToken},
                                      {u"user_id"_s, account->localId},
-                                     {u"project_id"_s, u"velnor-local"_s}});
+                                     {u"project_id"_s, m_projectId}});
 }
 
 } // namespace velnor::localcloud::detail

@@ -15,14 +15,10 @@ struct Account;
 class IdentityApi final
 {
 public:
-    IdentityApi(Accounts &accounts, TokenSigner &signer);
+    IdentityApi(Accounts &accounts, TokenSigner &signer, const QString &projectId);
 
     static bool handles(const QByteArray &path);
     Response handle(const Request &request);
-
-    // Shared with the command's add-user: the checks and error strings of accounts:signUp.
-    static QString normalizedEmail(const QString &email);
-    static bool isValidEmail(const QString &email);
 
 private:
     Response signUp(const QJsonObject &body);
@@ -33,6 +29,7 @@ private:
 
     Accounts &m_accounts;
     TokenSigner &m_signer;
+    QString m_projectId;
 };
 
 } // namespace velnor::localcloud::detail

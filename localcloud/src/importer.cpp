@@ -2,6 +2,7 @@
 
 #include "database.h"
 #include "document_store.h"
+#include "private_folder.h"
 #include "resource_path.h"
 #include "value_codec.h"
 
@@ -101,8 +102,10 @@ int Importer::importFile(const QString &dataDir, const QString &filePath, QStrin
         writes.append({segments.mid(0, segments.size() - 1).join(u'/'), segments.last(), *normalized});
     }
 
-    QDir().mkpath(dataDir);
-    Database db(dataDir + u"/cloud.sqlite3"_s);
+    const QString dbPath = dataDir + u"/cloud.sqlite3"_s;
+    if (!PrivateFolder::prepare(dataDir, error) || !PrivateFolder::prepareFile(dbPath, error))
+        return -1;
+    Database db(dbPath);
     if (!db.isOpen()) {
         *error = db.errorString();
         return -1;

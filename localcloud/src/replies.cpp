@@ -49,4 +49,10 @@ Response Replies::notFound(const QString &message)
     return firestoreError(404, u"NOT_FOUND"_s, message);
 }
 
+Response Replies::methodNotAllowed(const QByteArray &method)
+{
+    return firestoreError(405, u"METHOD_NOT_ALLOWED"_s,
+                          u"Method %1 is not allowed on this resource."_s.arg(QString::fromLatin1(method)));
+}
+
 } // namespace velnor::localcloud::detail

@@ -19,6 +19,7 @@ public:
     static Response invalidArgument(const QString &message);
     static Response permissionDenied();
     static Response notFound(const QString &message);
+    static Response methodNotAllowed(const QByteArray &method);
 };
 
 } // namespace velnor::localcloud::detail

@@ -6,10 +6,10 @@
 #include "document_store.h"
 #include "firestore_api.h"
 #include "identity_api.h"
+#include "private_folder.h"
 #include "replies.h"
 #include "token_signer.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 #include <sodium.h>
@@ -23,18 +23,23 @@ using namespace detail;
 class Service::Impl
 {
 public:
-    explicit Impl(const QString &dataDir)
-        : dataDir(dataDir), database(prepareDir(dataDir) + u"/cloud.sqlite3"_s), signer(database),
-          accounts(database), store(database), identity(accounts, signer), firestore(store, signer)
+    Impl(const QString &dataDir, const QString &projectId)
+        : dataDir(dataDir), database(databasePath(dataDir, &folderError)), signer(database),
+          accounts(database), store(database), identity(accounts, signer, projectId),
+          firestore(store, signer, projectId)
     {}
 
-    static QString prepareDir(const QString &dir)
+    // The store is created only inside a folder that other users cannot read.
+    static QString databasePath(const QString &dir, QString *error)
     {
-        QDir().mkpath(dir);
-        return dir;
+        const QString path = dir + u"/cloud.sqlite3"_s;
+        if (PrivateFolder::prepare(dir, error) && PrivateFolder::prepareFile(path, error))
+            return path;
+        return QString(); // the database then stays closed
     }
 
     QString dataDir;
+    QString folderError;
     Database database;
     TokenSigner signer;
     Accounts accounts;
@@ -56,23 +61,25 @@ bool sodiumReady()
 }
 } // namespace
 
-Service::Service(const QString &dataDir)
+Service::Service(const QString &dataDir, const QString &projectId)
 {
     if (sodiumReady())
-        m_impl = std::make_unique<Impl>(dataDir);
+        m_impl = std::make_unique<Impl>(dataDir, projectId);
 }
 
 Service::~Service() = default;
 
 bool Service::isOpen() const
 {
-    return m_impl && m_impl->database.isOpen() && m_impl->signer.isReady();
+    return m_impl && m_impl->folderError.isEmpty() && m_impl->database.isOpen() && m_impl->signer.isReady();
 }
 
 QString Service::errorString() const
 {
     if (!m_impl)
         return u"The cryptography library could not be initialised."_s;
+    if (!m_impl->folderError.isEmpty())
+        return m_impl->folderError;
     if (!m_impl->database.isOpen())
         return m_impl->database.errorString();
     if (!m_impl->signer.isReady())
@@ -100,7 +107,10 @@ std::optional<DemoAccount> Service::seedDemoContentIfEmpty()
     if (!isOpen())
         return std::nullopt;
     DemoSeeder seeder(m_impl->database, m_impl->store, m_impl->accounts, m_impl->dataDir);
-    return seeder.seedIfEmpty();
+    auto demo = seeder.seedIfEmpty();
+    QString error;
+    PrivateFolder::prepare(m_impl->dataDir, &error); // the pictures and PDFs just painted
+    return demo;
 }
 
 QString Service::defaultDataDir()

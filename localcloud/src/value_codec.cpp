@@ -181,7 +181,7 @@ std::optional<QJsonObject> ValueCodec::normalizeFields(const QJsonValue &fields,
             *error = u"Invalid field name \"%1\"."_s.arg(name);
             return std::nullopt;
         }
-        auto value = normalizeValue(it.value(), error);
+        auto value = normalize(it.value(), error, 0, false);
         if (!value)
             return std::nullopt;
         out.insert(name, *value);
@@ -189,8 +189,13 @@ std::optional<QJsonObject> ValueCodec::normalizeFields(const QJsonValue &fields,
     return out;
 }
 
-std::optional<QJsonObject> ValueCodec::normalizeValue(const QJsonValue &value, QString *error,
-                                                      bool insideArray)
+std::optional<QJsonObject> ValueCodec::normalizeValue(const QJsonValue &value, QString *error)
+{
+    return normalize(value, error, 0, false);
+}
+
+std::optional<QJsonObject> ValueCodec::normalize(const QJsonValue &value, QString *error, int nesting,
+                                                 bool insideArray)
 {
     const QJsonObject in = value.toObject();
     if (!value.isObject() || in.size() != 1) {
@@ -260,6 +265,8 @@ std::optional<QJsonObject> ValueCodec::normalizeValue(const QJsonValue &value, Q
             return fail(u"expected a latitude in [-90, 90] and a longitude in [-180, 180]."_s);
         return single(kind, QJsonObject{{u"latitude"_s, lat.toDouble()}, {u"longitude"_s, lng.toDouble()}});
     }
+    if ((kind == u"arrayValue" || kind == u"mapValue") && nesting >= maxNesting)
+        return fail(u"maps and arrays are nested more than 20 levels deep."_s);
     if (kind == u"arrayValue") {
         if (insideArray)
             return fail(u"an array cannot directly contain another array."_s);
@@ -268,7 +275,7 @@ std::optional<QJsonObject> ValueCodec::normalizeValue(const QJsonValue &value, Q
             return fail(u"expected {\"values\": [...]}."_s);
         QJsonArray out;
         for (const QJsonValue &e : values.toArray()) {
-            auto n = normalizeValue(e, error, true);
+            auto n = normalize(e, error, nesting + 1, true);
             if (!n)
                 return std::nullopt;
             out.append(*n);
@@ -285,7 +292,7 @@ std::optional<QJsonObject> ValueCodec::normalizeValue(const QJsonValue &value, Q
         for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
             if (it.key().toUtf8().size() > maxFieldNameBytes)
                 return fail(u"field name too long."_s);
-            auto n = normalizeValue(it.value(), error);
+            auto n = normalize(it.value(), error, nesting + 1, false);
             if (!n)
                 return std::nullopt;
             out.insert(it.key(), *n);

@@ -34,9 +34,11 @@ QTextStream &err()
     return stream;
 }
 
+QString projectId = QString::fromUtf16(Service::defaultProjectId);
+
 std::unique_ptr<Service> openService(const QString &dir)
 {
-    auto service = std::make_unique<Service>(dir);
+    auto service = std::make_unique<Service>(dir, projectId);
     if (!service->isOpen()) {
         err() << "velnor-cloud: cannot open the store in " << dir << ": " << service->errorString()
               << Qt::endl;
@@ -134,13 +136,18 @@ int main(int argc, char **argv)
     const QCommandLineOption dataOption(
         u"data"_s, u"Store folder (default: %1)."_s.arg(Service::defaultDataDir()), u"DIR"_s);
     const QCommandLineOption portOption(u"port"_s, u"Port for serve (default 0)."_s, u"N"_s);
+    const QCommandLineOption projectOption(
+        u"project"_s, u"Project id the service answers for (default %1)."_s.arg(projectId), u"ID"_s);
     parser.addOption(dataOption);
     parser.addOption(portOption);
+    parser.addOption(projectOption);
     parser.process(*app);
 
     const QStringList args = parser.positionalArguments();
     const QString dir = parser.isSet(dataOption) ? parser.value(dataOption) : Service::defaultDataDir();
     const QString command = args.value(0);
+    if (parser.isSet(projectOption))
+        projectId = parser.value(projectOption);
     if (command == u"serve" && args.size() == 1)
         return serve(dir, parser.value(portOption));
     if (command == u"seed" && args.size() == 1)

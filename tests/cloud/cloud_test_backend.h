@@ -48,20 +48,21 @@ public:
             *error = QStringLiteral("no temporary folder");
             return false;
         }
-        m_service = std::make_shared<velnor::localcloud::Service>(m_embeddedDir.path());
+        m_service = std::make_shared<velnor::localcloud::Service>(m_embeddedDir.path(), m_projectId);
         if (!m_service->isOpen()) {
             *error = m_service->errorString();
             return false;
         }
         m_service->seedDemoContentIfEmpty();
         {
-            velnor::localcloud::Service seeding(m_httpDir.path());
+            velnor::localcloud::Service seeding(m_httpDir.path(), m_projectId);
             seeding.seedDemoContentIfEmpty();
         }
         const QString program = qEnvironmentVariable("VELNOR_BIN_DIR") + QStringLiteral("/velnor-cloud");
         m_server.setProgram(program);
         m_server.setArguments({QStringLiteral("serve"), QStringLiteral("--port"), QStringLiteral("0"),
-                               QStringLiteral("--data"), m_httpDir.path()});
+                               QStringLiteral("--data"), m_httpDir.path(), QStringLiteral("--project"),
+                               m_projectId});
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_server.start();
         if (!m_server.waitForStarted(10000)) {
@@ -89,14 +90,18 @@ public:
         m_server.waitForFinished(5000);
     }
 
-    // A fresh project id per run keeps credential-store entries of test runs apart.
-    static velnor::cloud::Options options(const QString &projectId = {})
+    // A fresh project id per run keeps credential-store entries of test runs apart; both services
+    // answer for this backend's project only.
+    static QString freshProjectId()
+    {
+        return QStringLiteral("demo-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    }
+
+    velnor::cloud::Options options(const QString &projectId = {}) const
     {
         velnor::cloud::Options o;
         o.apiKey = QStringLiteral("test-api-key");
-        o.projectId = projectId.isEmpty()
-                          ? QStringLiteral("demo-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12)
-                          : projectId;
+        o.projectId = projectId.isEmpty() ? m_projectId : projectId;
         return o;
     }
 
@@ -127,6 +132,7 @@ public:
     QString host() const { return m_host; }
 
 private:
+    QString m_projectId = freshProjectId();
     QTemporaryDir m_embeddedDir;
     QTemporaryDir m_httpDir;
     std::shared_ptr<velnor::localcloud::Service> m_service;

@@ -50,7 +50,7 @@ private:
 
     std::unique_ptr<App> signedIn(const QString &backend, QString *email, RecordingTransport **rec = nullptr)
     {
-        auto app = m_backend.makeApp(backend, CloudTestBackend::options(), rec);
+        auto app = m_backend.makeApp(backend, m_backend.options(), rec);
         *email = CloudTestBackend::uniqueEmail(u"student"_s);
         awaitSync(app->auth().signUp(*email, password));
         return app;
@@ -74,7 +74,7 @@ private Q_SLOTS:
     void signUpSignOutSignIn()
     {
         QFETCH(QString, backend);
-        auto app = m_backend.makeApp(backend, CloudTestBackend::options());
+        auto app = m_backend.makeApp(backend, m_backend.options());
         QSignalSpy changes(&app->auth(), &velnor::cloud::Auth::authStateChanged);
         const QString email = CloudTestBackend::uniqueEmail(u"Mixed.Case"_s);
 
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QFETCH(QString, email);
         QFETCH(QString, password);
         QFETCH(QString, code);
-        auto app = m_backend.makeApp(backend, CloudTestBackend::options());
+        auto app = m_backend.makeApp(backend, m_backend.options());
         if (email == u"{existing}"_s) {
             email = CloudTestBackend::uniqueEmail(u"existing"_s);
             awaitSync(app->auth().signUp(email, ::password));
@@ -150,7 +150,7 @@ private Q_SLOTS:
     void repeatedWrongPasswordsAreRateLimited()
     {
         QFETCH(QString, backend);
-        auto app = m_backend.makeApp(backend, CloudTestBackend::options());
+        auto app = m_backend.makeApp(backend, m_backend.options());
         const QString email = CloudTestBackend::uniqueEmail(u"limited"_s);
         awaitSync(app->auth().signUp(email, password));
         QString code;
@@ -165,7 +165,7 @@ private Q_SLOTS:
 
     void unreachableServiceIsANetworkFailure()
     {
-        auto options = CloudTestBackend::options();
+        auto options = m_backend.options();
         // A port nobody listens on: bind one, note it, let it go.
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
@@ -337,7 +337,7 @@ private Q_SLOTS:
 
     void malformedPathsAreRefusedBeforeSending()
     {
-        auto app = m_backend.makeApp(u"embedded"_s, CloudTestBackend::options());
+        auto app = m_backend.makeApp(u"embedded"_s, m_backend.options());
         QCOMPARE(failureCode(app->firestore().getDocument(u"users"_s)), u"invalid-argument"_s);
         QCOMPARE(failureCode(app->firestore().listDocuments(u"users/x"_s)), u"invalid-argument"_s);
         QCOMPARE(failureCode(app->firestore().getDocument(u"users/"_s)), u"invalid-argument"_s);

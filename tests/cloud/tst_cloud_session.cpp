@@ -36,7 +36,7 @@ private Q_SLOTS:
     void restartKeepsTheStudentSignedIn()
     {
         QFETCH(QString, backend);
-        const velnor::cloud::Options options = CloudTestBackend::options();
+        const velnor::cloud::Options options = m_backend.options();
         const QString email = CloudTestBackend::uniqueEmail(u"Kept"_s);
         velnor::cloud::User user;
         {
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(recorder->count(u"securetoken"_s), 1);
 
         // Another project keeps its own entry.
-        auto elsewhere = m_backend.makeApp(backend, CloudTestBackend::options());
+        auto elsewhere = m_backend.makeApp(backend, m_backend.options(CloudTestBackend::freshProjectId()));
         awaitSync(elsewhere->initialize());
         QVERIFY(!elsewhere->auth().currentUser());
 

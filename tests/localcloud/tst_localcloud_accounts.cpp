@@ -1,7 +1,11 @@
 #include "cloud_caller.h"
 
+#include "accounts.h"
 #include "clock.h"
+#include "database.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +35,9 @@ private slots:
     void refreshErrors();
     void foreignOrTamperedTokensAreRefused();
     void secretsAreNotStoredInTheClear();
+    void onlyTheNewestRefreshTokensStay();
+    void failedSignInsOfThePastAreForgotten();
+    void storeIsPrivateToItsOwner();
 
 private:
     QJsonObject credentials(const QString &email, const QString &password) const
@@ -98,6 +105,14 @@ void tst_LocalcloudAccounts::signUpErrors_data()
     QTest::newRow("not an address") << credentials(u"nobody.example.com"_s, u"secret-1"_s)
                                     << u"INVALID_EMAIL"_s;
     QTest::newRow("two @") << credentials(u"a@b@example.com"_s, u"secret-1"_s) << u"INVALID_EMAIL"_s;
+    // Look-alikes of other students' addresses never become accounts.
+    QTest::newRow("long s") << credentials(u"\u017Fam@school.edu"_s, u"secret-1"_s) << u"INVALID_EMAIL"_s;
+    QTest::newRow("Kelvin sign") << credentials(u"\u212Aim@school.edu"_s, u"secret-1"_s)
+                                 << u"INVALID_EMAIL"_s;
+    QTest::newRow("space inside") << credentials(u"a b@school.edu"_s, u"secret-1"_s) << u"INVALID_EMAIL"_s;
+    QTest::newRow("empty domain label")
+        << credentials(u"ab@school..edu"_s, u"secret-1"_s) << u"INVALID_EMAIL"_s;
+    QTest::newRow("leading dot") << credentials(u".ab@school.edu"_s, u"secret-1"_s) << u"INVALID_EMAIL"_s;
     QTest::newRow("no password") << credentials(u"fresh@example.com"_s, QString()) << u"MISSING_PASSWORD"_s;
     QTest::newRow("five characters") << credentials(u"fresh@example.com"_s, u"abcde"_s)
                                      << u"WEAK_PASSWORD : Password should be at least 6 characters"_s;
@@ -258,6 +273,83 @@ void tst_LocalcloudAccounts::secretsAreNotStoredInTheClear()
     QVERIFY(dump.contains("taken@example.com $argon2id$"));
     QVERIFY(!dump.contains("secret-1"));
     QVERIFY(!dump.contains(refreshToken));
+}
+
+void tst_LocalcloudAccounts::onlyTheNewestRefreshTokensStay()
+{
+    using velnor::localcloud::detail::Accounts;
+    QCOMPARE(m_cloud->auth("signUp", credentials(u"many@example.com"_s, u"secret-1"_s)).status, 200);
+    QList<QByteArray> tokens;
+    for (int i = 0; i < Accounts::maxRefreshTokens + 5; ++i) {
+        const CloudReply reply =
+            m_cloud->auth("signInWithPassword", credentials(u"many@example.com"_s, u"secret-1"_s));
+        QCOMPARE(reply.status, 200);
+        tokens.append(reply.object().value(u"refreshToken").toString().toLatin1());
+    }
+    const auto works = [this](const QByteArray &token) {
+        return refresh("grant_type=refresh_token&refresh_token=" + token).status == 200;
+    };
+    QVERIFY(!works(tokens.first()));
+    QVERIFY(!works(tokens.at(tokens.size() - Accounts::maxRefreshTokens - 1)));
+    QVERIFY(works(tokens.at(tokens.size() - Accounts::maxRefreshTokens)));
+    QVERIFY(works(tokens.last()));
+    // Other accounts' sessions are not touched.
+    QCOMPARE(m_cloud->tokenFor(u"taken@example.com"_s).isEmpty(), false);
+}
+
+void tst_LocalcloudAccounts::failedSignInsOfThePastAreForgotten()
+{
+    using velnor::localcloud::detail::Accounts;
+    using velnor::localcloud::detail::Database;
+    QTemporaryDir dir;
+    Database db(dir.filePath(u"cloud.sqlite3"_s));
+    QVERIFY(db.isOpen());
+    Accounts accounts(db);
+    QString error;
+    const auto failMany = [&](const QString &tag) {
+        for (int i = 0; i < 3000; ++i)
+            accounts.signIn(u"%1-%2@example.com"_s.arg(tag).arg(i), u"secret-1"_s, &error);
+    };
+    failMany(u"early"_s);
+    QVERIFY(accounts.trackedFailures() >= 3000);
+    Clock::setOffsetSecondsForTesting(Accounts::failureWindowSeconds + 1);
+    failMany(u"late"_s);
+    // Only the addresses that failed within the window are still held.
+    QVERIFY2(accounts.trackedFailures() <= 2 * 3000, qPrintable(QString::number(accounts.trackedFailures())));
+    QVERIFY(accounts.trackedFailures() >= 3000);
+}
+
+void tst_LocalcloudAccounts::storeIsPrivateToItsOwner()
+{
+#ifdef Q_OS_WIN
+    QSKIP("The per-user application-data folder keeps other users out.");
+#else
+    const QFileDevice::Permissions ownerFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                 QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                                 QFileDevice::WriteUser | QFileDevice::ExeUser;
+    const QFileDevice::Permissions ownerFile =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    QTemporaryDir parent;
+    // A new store, and an older one left readable by everyone: both end up private.
+    const QString fresh = parent.filePath(u"fresh"_s), loose = parent.filePath(u"loose"_s);
+    QVERIFY(QDir().mkpath(loose));
+    QFile old(loose + u"/leftover.txt"_s);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    QVERIFY(QFile::setPermissions(loose, QFileDevice::Permissions(0x7755)));
+    QVERIFY(old.setPermissions(QFileDevice::Permissions(0x6644)));
+    for (const QString &dir : {fresh, loose}) {
+        Service service(dir);
+        QVERIFY2(service.isOpen(), qPrintable(service.errorString()));
+        QCOMPARE(CloudCaller(service).auth("signUp", credentials(u"p@example.com"_s, u"secret-1"_s)).status,
+                 200);
+        QCOMPARE(QFileInfo(dir).permissions(), ownerFolder);
+        const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden);
+        QVERIFY(files.size() >= 2);
+        for (const QFileInfo &file : files)
+            QVERIFY2(file.permissions() == ownerFile, qPrintable(file.fileName()));
+    }
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_LocalcloudAccounts)

@@ -1,5 +1,6 @@
 #include "cloud_caller.h"
 
+#include "access_rules.h"
 #include "database.h"
 #include "document_store.h"
 #include "value_codec.h"
@@ -62,6 +63,14 @@ private slots:
     void queryWithNoMatchAnswersReadTimeOnly();
     void setReplacesTheWholeDocument();
     void addMakesDistinctGeneratedIdentifiers();
+    void createWithATakenIdentifier_data();
+    void createWithATakenIdentifier();
+    void rulesComeBeforeTheBody_data();
+    void rulesComeBeforeTheBody();
+    void hugePageSizeIsClampedToOnePage();
+    void profileAddressesCompareBySimpleLowerCase_data();
+    void profileAddressesCompareBySimpleLowerCase();
+    void valuesNestUpToTwentyLevels();
     void everyValueKindRoundTrips_data();
     void everyValueKindRoundTrips();
     void malformedRequestsGetErrorReplies_data();
@@ -134,6 +143,12 @@ void tst_LocalcloudDocuments::accessRules_data()
         << QByteArray("PATCH") << QByteArray("notes/cse") << u"bob"_s << false;
     QTest::newRow("add a slide") << QByteArray("POST") << QByteArray("Carousel%20Ads") << u"bob"_s << false;
     QTest::newRow("unknown collection") << QByteArray("GET") << QByteArray("secrets") << u"bob"_s << false;
+    QTest::newRow("own profile, percent-encoded")
+        << QByteArray("GET") << QByteArray("users/Alice%40Example%2Ecom") << u"alice"_s << true;
+    QTest::newRow("another's profile, percent-encoded")
+        << QByteArray("GET") << QByteArray("users/%61lice%40example.com") << u"bob"_s << false;
+    QTest::newRow("look-alike of another's profile")
+        << QByteArray("GET") << QByteArray("users/%C5%BFam%40example.com") << u"sam"_s << false;
     QTest::newRow("delete own profile")
         << QByteArray("DELETE") << QByteArray("users/Alice@Example.com") << u"alice"_s << false;
 }
@@ -144,7 +159,10 @@ void tst_LocalcloudDocuments::accessRules()
     QFETCH(QByteArray, path);
     QFETCH(QString, who);
     QFETCH(bool, allowed);
-    const QString token = who == u"alice" ? m_alice : who == u"bob" ? m_bob : QString();
+    const QString token = who == u"alice" ? m_alice
+                          : who == u"bob" ? m_bob
+                          : who == u"sam" ? m_cloud->tokenFor(u"sam@example.com"_s)
+                                          : QString();
     const QByteArray body =
         method == "GET" || method == "DELETE" ? QByteArray() : R"({"fields":{"a":{"stringValue":"x"}}})";
     const CloudReply reply = m_cloud->call(method, CloudCaller::documents() + '/' + path, body, token);
@@ -325,10 +343,105 @@ void tst_LocalcloudDocuments::addMakesDistinctGeneratedIdentifiers()
         ids.insert(id);
     }
     QCOMPARE(ids.size(), 25);
-    const CloudReply again =
-        m_cloud->call("POST", CloudCaller::documents() + "/Grievances", {}, m_bob, "documentId=g1");
-    QCOMPARE(again.status, 409);
-    QCOMPARE(again.errorStatus(), u"ALREADY_EXISTS"_s);
+}
+
+void tst_LocalcloudDocuments::createWithATakenIdentifier_data()
+{
+    QTest::addColumn<QByteArray>("collection");
+    QTest::addColumn<QByteArray>("documentId");
+    QTest::addColumn<int>("status");
+    // Grievances may be added but not read: a taken identifier must look like any refusal.
+    QTest::newRow("another's grievance") << QByteArray("Grievances") << QByteArray("g1") << 403;
+    QTest::newRow("free grievance identifier") << QByteArray("Grievances") << QByteArray("g-free") << 200;
+    QTest::newRow("own profile, readable") << QByteArray("users") << QByteArray("alice%40example.com") << 409;
+}
+
+void tst_LocalcloudDocuments::createWithATakenIdentifier()
+{
+    QFETCH(QByteArray, collection);
+    QFETCH(QByteArray, documentId);
+    QFETCH(int, status);
+    const CloudReply reply = m_cloud->call("POST", CloudCaller::documents() + '/' + collection,
+                                           R"({"fields":{}})", m_alice, "documentId=" + documentId);
+    QCOMPARE(reply.status, status);
+    if (status == 403)
+        QVERIFY(!reply.errorMessage().contains(u"g1"));
+}
+
+void tst_LocalcloudDocuments::rulesComeBeforeTheBody_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("who");
+    const QByteArray docs = CloudCaller::documents();
+    QTest::newRow("no token, a profile")
+        << QByteArray("PATCH") << docs + "/users/alice@example.com" << QString();
+    QTest::newRow("another's profile")
+        << QByteArray("PATCH") << docs + "/users/alice@example.com" << u"bob"_s;
+    QTest::newRow("a department") << QByteArray("PATCH") << docs + "/notes/cse" << u"bob"_s;
+    QTest::newRow("a slide") << QByteArray("POST") << docs + "/Carousel%20Ads" << u"bob"_s;
+    QTest::newRow("no token, a grievance") << QByteArray("POST") << docs + "/Grievances" << QString();
+}
+
+void tst_LocalcloudDocuments::rulesComeBeforeTheBody()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QByteArray, path);
+    QFETCH(QString, who);
+    const QString token = who == u"bob" ? m_bob : QString();
+    // A body the service would refuse (and could spend long parsing) is never looked at.
+    const QByteArray body = R"({"fields":{"a":{"stringValue":")" + QByteArray(2 * 1024 * 1024, 'x') + '"';
+    QCOMPARE(m_cloud->call(method, path, body, token).status, 403);
+}
+
+void tst_LocalcloudDocuments::hugePageSizeIsClampedToOnePage()
+{
+    for (int i = 0; i < 3; ++i)
+        putDocument(u"notes/paging/subjects/s%1"_s.arg(i), {{u"subject"_s, str(u"s"_s)}});
+    const CloudReply reply = m_cloud->call("GET", CloudCaller::documents() + "/notes/paging/subjects", {},
+                                           m_bob, "pageSize=9223372036854775807");
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(idsOf(reply.object().value(u"documents").toArray()), (QStringList{u"s0"_s, u"s1"_s, u"s2"_s}));
+    QVERIFY(!reply.object().contains(u"nextPageToken"));
+}
+
+void tst_LocalcloudDocuments::profileAddressesCompareBySimpleLowerCase_data()
+{
+    QTest::addColumn<QString>("caller"); // the address in the caller's token, as stored
+    QTest::addColumn<QString>("documentId");
+    QTest::addColumn<bool>("own");
+    QTest::newRow("as stored") << u"sam@school.edu"_s << u"sam@school.edu"_s << true;
+    QTest::newRow("typed with capitals") << u"sam@school.edu"_s << u"Sam@SCHOOL.edu"_s << true;
+    // Unicode case folding would take these for one another's addresses.
+    QTest::newRow("long s reads s") << u"\u017Fam@school.edu"_s << u"sam@school.edu"_s << false;
+    QTest::newRow("s reads long s") << u"sam@school.edu"_s << u"\u017Fam@school.edu"_s << false;
+    QTest::newRow("sharp s reads ss") << u"stra\u00DFe@school.edu"_s << u"strasse@school.edu"_s << false;
+    QTest::newRow("another address") << u"sam@school.edu"_s << u"sam@school.ed"_s << false;
+}
+
+void tst_LocalcloudDocuments::profileAddressesCompareBySimpleLowerCase()
+{
+    using velnor::localcloud::detail::AccessRules;
+    QFETCH(QString, caller);
+    QFETCH(QString, documentId);
+    QFETCH(bool, own);
+    for (const auto op : {AccessRules::Operation::Get, AccessRules::Operation::Update})
+        QCOMPARE(AccessRules::allows(caller, op, {u"users"_s}, documentId), own);
+}
+
+void tst_LocalcloudDocuments::valuesNestUpToTwentyLevels()
+{
+    const auto nested = [](int maps) {
+        QByteArray value = R"({"stringValue":"deep"})";
+        for (int i = 0; i < maps; ++i)
+            value = R"({"mapValue":{"fields":{"m":)" + value + "}}}";
+        return R"({"fields":{"top":)" + value + "}}";
+    };
+    const QByteArray own = CloudCaller::documents() + "/users/alice@example.com";
+    QCOMPARE(m_cloud->call("PATCH", own, nested(20), m_alice).status, 200);
+    const CloudReply deeper = m_cloud->call("PATCH", own, nested(21), m_alice);
+    QCOMPARE(deeper.status, 400);
+    QCOMPARE(deeper.errorStatus(), u"INVALID_ARGUMENT"_s);
 }
 
 void tst_LocalcloudDocuments::everyValueKindRoundTrips_data()
@@ -354,6 +467,7 @@ void tst_LocalcloudDocuments::everyValueKindRoundTrips_data()
     row("earliest timestamp", R"({"timestampValue":"0001-01-01T00:00:00Z"})");
     row("string", R"({"stringValue":"quote \" slash \\ line\n tab\t é 😀"})");
     row("empty string", R"({"stringValue":""})");
+    row("escaped surrogate pair", R"({"stringValue":"\ud83d\ude00"})", R"({"stringValue":"😀"})");
     row("bytes", R"({"bytesValue":"AAEC/+4="})");
     row("url-safe bytes", R"({"bytesValue":"AAEC_-4"})", R"({"bytesValue":"AAEC/+4="})");
     row("reference", R"({"referenceValue":"projects/demo-velnor/databases/(default)/documents/notes/cse"})");
@@ -417,8 +531,6 @@ void tst_LocalcloudDocuments::malformedRequestsGetErrorReplies_data()
     row("bad page token", "GET", docs + "/notes", {}, 400, "pageToken=%25%25");
     row("update mask", "PATCH", own, R"({"fields":{}})", 400, "updateMask.fieldPaths=a");
     row("query without structuredQuery", "POST", docs + ":runQuery", "{}", 400);
-    row("query with orderBy", "POST", docs + ":runQuery",
-        R"({"structuredQuery":{"from":[{"collectionId":"notes"}],"orderBy":[]}})", 400);
     row("query with other operator", "POST", docs + ":runQuery",
         R"({"structuredQuery":{"from":[{"collectionId":"notes"}],"where":{"fieldFilter":)"
         R"({"field":{"fieldPath":"a"},"op":"LESS_THAN","value":{"integerValue":"1"}}}}})",
@@ -428,7 +540,21 @@ void tst_LocalcloudDocuments::malformedRequestsGetErrorReplies_data()
     row("query under a collection", "POST", docs + "/notes:runQuery",
         R"({"structuredQuery":{"from":[{"collectionId":"x"}]}})", 404);
     row("unknown method", "POST", docs + ":commit", "{}", 404);
-    row("unknown verb", "PUT", own, "{}", 404);
+    row("unknown verb", "PUT", own, "{}", 405);
+    row("wrong verb on a collection", "PATCH", docs + "/notes", "{}", 405);
+    row("wrong verb for a query", "GET", docs + ":runQuery", {}, 405);
+    row("wrong verb for sign-up", "GET", "/identitytoolkit.googleapis.com/v1/accounts:signUp", {}, 405);
+    row("another project", "GET", "/v1/projects/other/databases/(default)/documents/notes", {}, 404);
+    row("raw NUL in a string", "PATCH", own,
+        QByteArray(R"({"fields":{"a":{"stringValue":"x)") + '\0' + R"("}}})", 400);
+    row("raw control character", "PATCH", own, "{\"fields\":{\"a\":{\"stringValue\":\"x\x01\"}}}", 400);
+    row("lone high surrogate", "PATCH", own, R"({"fields":{"a":{"stringValue":"\ud800"}}})", 400);
+    row("lone low surrogate", "PATCH", own, R"({"fields":{"a":{"stringValue":"\udc00x"}}})", 400);
+    row("high surrogate then text", "PATCH", own, R"({"fields":{"a":{"stringValue":"\ud83dxxxxxx"}}})", 400);
+    row("invalid UTF-8", "PATCH", own, "{\"fields\":{\"a\":{\"stringValue\":\"\xC3\x28\"}}}", 400);
+    row("deep JSON", "PATCH", own, QByteArray(5000, '[') + QByteArray(5000, ']'), 400);
+    row("identifier not UTF-8", "POST", docs + "/Grievances", "{}", 400, "documentId=%FF");
+    row("page token not UTF-8", "GET", docs + "/notes", {}, 400, "pageToken=%FF");
     row("other database", "GET", "/v1/projects/p/databases/other/documents/notes/x", {}, 404);
     row("unknown service", "GET", "/v2/something", {}, 404);
     row("auth with broken JSON", "POST", "/identitytoolkit.googleapis.com/v1/accounts:signUp", "{", 400);

@@ -60,10 +60,10 @@ velnor::cloud::Options optionsFrom(const QCborValue &arguments)
 }
 
 // Opening and seeding hash a password and draw the demo pictures: kept off the UI thread.
-QFuture<std::shared_ptr<Service>> openLocalService()
+QFuture<std::shared_ptr<Service>> openLocalService(const QString &projectId)
 {
-    return QtConcurrent::run([]() -> std::shared_ptr<Service> {
-        auto service = std::make_shared<Service>(Service::defaultDataDir());
+    return QtConcurrent::run([projectId]() -> std::shared_ptr<Service> {
+        auto service = std::make_shared<Service>(Service::defaultDataDir(), projectId);
         if (!service->isOpen())
             return service;
         if (const auto demo = service->seedDemoContentIfEmpty()) {
@@ -99,7 +99,7 @@ QCoro::Task<> initializeApp(std::weak_ptr<CloudCore> weak, velnor::cloud::Option
         std::shared_ptr<velnor::cloud::Transport> local;
         if (endpoints.authTarget() == velnor::cloud::Endpoints::Target::Local ||
             endpoints.firestoreTarget() == velnor::cloud::Endpoints::Target::Local) {
-            QFuture<std::shared_ptr<Service>> opening = openLocalService();
+            QFuture<std::shared_ptr<Service>> opening = openLocalService(options.projectId);
             std::shared_ptr<Service> service = co_await opening;
             if (!service->isOpen())
                 throw velnor::cloud::Error(velnor::cloud::Error::Service::Auth, u"unavailable"_s,

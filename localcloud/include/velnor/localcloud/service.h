@@ -38,8 +38,11 @@ struct DemoAccount
 class Service final
 {
 public:
-    // Opens or creates <dataDir>/cloud.sqlite3.
-    explicit Service(const QString &dataDir);
+    static constexpr char16_t defaultProjectId[] = u"demo-velnor";
+
+    // Opens or creates <dataDir>/cloud.sqlite3, readable by its owner only. The service answers for
+    // one project; document paths of any other project are not found.
+    explicit Service(const QString &dataDir, const QString &projectId = QString::fromUtf16(defaultProjectId));
     ~Service();
     Service(const Service &) = delete;
     Service &operator=(const Service &) = delete;
