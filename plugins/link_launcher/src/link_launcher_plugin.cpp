@@ -1,31 +1,37 @@
 #include "velnor/plugins/link_launcher.h"
 
+#include "link_address.h"
+#include "system_opener.h"
+
 #include "velnor/engine/method_channel.h"
 
 #include <QCborMap>
-#include <QDesktopServices>
-#include <QUrl>
 
+using namespace Qt::StringLiterals;
 using velnor::engine::MethodCall;
 using velnor::engine::MethodResult;
+using namespace velnor::plugins::link_launcher;
 
-// Opens web links with the system's handler.
 void LinkLauncherPluginRegisterWithRegistrar(UiPluginRegistrarRef registrar)
 {
-    auto *channel = new velnor::engine::MethodChannel(UiPluginRegistrarMessenger(registrar),
-                                                      QStringLiteral("LinkLauncherChannel"));
+    auto *channel =
+        new velnor::engine::MethodChannel(UiPluginRegistrarMessenger(registrar), u"LinkLauncherChannel"_s);
     channel->setMethodCallHandler([](const MethodCall &call, MethodResult result) {
-        if (call.method != QLatin1String("launch")) {
+        const bool canLaunch = call.method == u"canLaunch"_s;
+        if (!canLaunch && call.method != u"launch"_s) {
             result.notImplemented(call.method);
             return;
         }
-        const QUrl url(call.arguments.toMap().value(QStringLiteral("url")).toString(), QUrl::StrictMode);
-        if (!url.isValid() ||
-            (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
-            result.error(QStringLiteral("invalid-url"), QStringLiteral("Only web addresses can be opened."));
+        const std::optional<QUrl> url = linkAddress(call.arguments.toMap().value(u"url"_s).toString());
+        if (canLaunch) {
+            result.success(url && hasSystemHandler(*url));
             return;
         }
-        result.success(QDesktopServices::openUrl(url));
+        if (!url) {
+            result.error(u"invalid-url"_s, u"Only web and mail addresses can be opened."_s);
+            return;
+        }
+        result.success(openWithSystem(*url));
     });
     UiPluginRegistrarOnDestroy(
         registrar, [](void *data) { delete static_cast<velnor::engine::MethodChannel *>(data); }, channel);
