@@ -52,7 +52,7 @@ private:
                            std::function<void()> onTap);
     QWidget *buildSignOutButton();
     QWidget *buildSlideArea(SlideCase slideCase);
-    QWidget *buildSlideShow();
+    QWidget *buildCarouselSlider();
     void showSignOutDialog(QWidget *context);
     QCoro::Task<> signOut();
 

@@ -286,7 +286,7 @@ QWidget *HomeScreenState::buildSlideArea(SlideCase slideCase)
         break;
     }
     case SlideCase::Carousel:
-        slide = buildSlideShow();
+        slide = buildCarouselSlider();
         slide->setObjectName(u"slideCarousel"_s);
         break;
     case SlideCase::Empty:

@@ -1,12 +1,11 @@
+#include "carousel_ad_slide.h"
 #include "home_screen_state.h"
 #include "homepage.h"
 
 #include "velnor/toolkit/binding.h"
 #include "velnor/toolkit/document_db.h"
-#include "velnor/ui/image_loader.h"
-#include "velnor/ui/network_image.h"
+#include "velnor/ui/image_carousel.h"
 
-#include <QHBoxLayout>
 #include <QTextStream>
 #include <QUrl>
 #include <QWidget>
@@ -14,8 +13,15 @@
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace velnor::app {
+
+namespace {
+
+constexpr int SidebarWidth = 240;
+
+} // namespace
 
 QString placeholderSlideUrl()
 {
@@ -65,20 +71,33 @@ QCoro::Task<> HomeScreenState::fetchCarouselAds()
     }
 }
 
-// Until the sliding carousel comes, the first slide stands still in the carousel's place.
-QWidget *HomeScreenState::buildSlideShow()
+QWidget *HomeScreenState::buildCarouselSlider()
 {
-    auto *slider = new QWidget;
-    slider->setFixedSize(240, 150);
-    auto *row = new QHBoxLayout(slider);
-    row->setContentsMargins(24 + 10, 0, 24 + 10, 0);
-    auto *slide = new ui::NetworkImage(m_services.images);
-    slide->setObjectName(u"slide"_s);
-    slide->setFit(ui::NetworkImage::Fit::Cover);
-    slide->setCornerRadius(15);
-    slide->setUrl(QUrl(m_carouselImages.value(0)));
-    row->addWidget(slide);
-    return slider;
+    QList<ui::CarouselSlide *> slides;
+    for (const QString &address : std::as_const(m_carouselImages))
+        slides << new CarouselAdSlide(address, m_services.images, m_screen);
+
+    ui::ImageCarousel::Options options;
+    options.height = 150;
+    options.viewportFraction = 0.8;
+    options.initialPage = 0;
+    options.enableInfiniteScroll = true;
+    options.reverse = false;
+    options.scrollDirection = Qt::Horizontal;
+    options.pageSnapping = true;
+    options.autoPlay = true;
+    options.autoPlayInterval = 3s;
+    options.autoPlayAnimationDuration = 800ms;
+    options.autoPlayCurve = ui::ImageCarousel::fastOutSlowIn();
+    options.pauseAutoPlayOnTouch = true;
+    options.enlargeCenterPage = true;
+    options.enlargeFactor = 0.3;
+    options.centerSlides = true;
+    options.padEnds = true;
+    auto *carousel = new ui::ImageCarousel(slides, options);
+    carousel->setFixedWidth(SidebarWidth);
+    carousel->setAccessibleName(u"Promotional images"_s);
+    return carousel;
 }
 
 } // namespace velnor::app
