@@ -1,3 +1,5 @@
+#include "manual_timer.h"
+
 #include "velnor/ui/image_carousel.h"
 #include "velnor/ui/navigator.h"
 
@@ -12,7 +14,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
-using velnor::ui::AutoPlayTimer;
 using velnor::ui::CarouselSlide;
 using velnor::ui::ImageCarousel;
 using velnor::ui::Navigator;
@@ -29,23 +30,6 @@ public:
 
 private:
     QColor m_colour;
-};
-
-// Time moves only when the test fires it.
-class ManualTimer final : public AutoPlayTimer
-{
-public:
-    void start(std::chrono::milliseconds period) override
-    {
-        periods << period.count();
-        active = true;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    void fire() { Q_EMIT timeout(); }
-
-    QList<qint64> periods;
-    bool active = false;
 };
 
 const QList<QColor> Colours{Qt::red, Qt::green, Qt::blue};
