@@ -1,4 +1,4 @@
-#include "../../cloud/awaitsync.h"
+#include "await_sync.h"
 
 #include "stub_opener.h"
 #include "test_engine.h"
