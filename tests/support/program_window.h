@@ -138,11 +138,12 @@ public:
         return boxOf(image, colour, image.width() * 7 / 10 + 2, image.width(), fromY);
     }
 
-    // The home screen: a black sidebar down the left with the selected entry in blue.
+    // The home screen: a black sidebar down the left with the selected entry in blue. Only below the
+    // slide carousel, whose neighbouring slides reach the sidebar's edge.
     static bool showsHomeScreen(const QImage &image)
     {
         int black = 0;
-        const int top = 40;
+        const int top = 40 + 20 + 150;
         for (int y = top; y < image.height() - 4; ++y)
             black += (image.pixel(4, y) | 0xFF000000) == 0xFF000000 ? 1 : 0;
         return black > (image.height() - 4 - top) * 9 / 10 && !boxOf(image, 0xFF2196F3, 0, 240).isEmpty();
