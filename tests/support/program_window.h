@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRect>
 #include <QTest>
@@ -84,9 +85,12 @@ public:
         QImage previous;
         do {
             const QImage shot = screenshot();
-            if (found(shot) && shot == previous)
+            // The home screen's slide carousel moves for ever: it is left out of the comparison.
+            QImage still = shot;
+            QPainter(&still).fillRect(QRect(0, 40, 241, 20 + 150 + 20), Qt::black);
+            if (found(shot) && still == previous)
                 return shot;
-            previous = shot;
+            previous = still;
             QTest::qWait(200);
         } while (timer.elapsed() < timeoutMs);
         return {};
