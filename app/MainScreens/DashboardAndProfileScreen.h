@@ -47,8 +47,6 @@ protected:
 private:
     friend class DashboardScreenState;
 
-    // The banner address of a department or course stored without one: the app's logo, a small square.
-    QString placeholderBannerUrl();
     std::unique_ptr<DashboardScreenState> m_state;
 };
 

@@ -23,7 +23,6 @@ QDateTime expiry(const QDateTime &now, const QJsonValue &expiresIn)
     return now.addSecs(seconds > 0 ? seconds : 3600);
 }
 
-// The bodies are built outside the coroutines: g++ 12 miscompiles braced initialiser lists inside them.
 QByteArray credentialsBody(const QString &email, const QString &password)
 {
     const QJsonObject body{{u"email"_s, email}, {u"password"_s, password}, {u"returnSecureToken"_s, true}};

@@ -39,7 +39,6 @@ QStringList checkedSegments(const QString &path, bool document)
     return segments;
 }
 
-// Kept out of the coroutines: g++ 12 miscompiles braced initialiser lists inside them.
 QJsonObject equalityQuery(const QString &collectionId, const QString &fieldPath, const Value &equals)
 {
     const QJsonObject filter{

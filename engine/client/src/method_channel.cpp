@@ -85,7 +85,6 @@ void MethodChannel::invokeMethod(const QString &method, const QCborValue &argume
 
 QCoro::Task<QCborValue> MethodChannel::call(QString method, QCborValue arguments) const
 {
-    // Named, not temporary: g++ 12 destroys temporaries inside a co_await expression twice.
     detail::ReplyAwaiter awaiter{m_messenger, m_nameUtf8, MethodCall{method, arguments}, {}};
     Reply reply = co_await awaiter;
     if (auto *error = std::get_if<MethodError>(&reply))

@@ -10,7 +10,6 @@ namespace velnor::cloud {
 
 namespace {
 
-// Outside the coroutine: g++ 12 destroys lambda captures and temporaries made inside coroutines twice.
 QFuture<localcloud::Response> handleOnWorker(const std::shared_ptr<localcloud::Service> &service,
                                              const HttpRequest &request)
 {

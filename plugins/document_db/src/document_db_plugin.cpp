@@ -50,7 +50,7 @@ velnor::cloud::Value::Map fieldsArgument(const QCborMap &args, const QString &ro
     return *fields;
 }
 
-// Kept out of the coroutine: g++ 12 mishandles braced initialiser lists inside coroutines.
+// The answer for a path that holds no document.
 QCborMap absentDocument(const QString &path)
 {
     return QCborMap{{u"id"_s, path.section(u'/', -1)},

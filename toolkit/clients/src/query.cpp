@@ -11,7 +11,6 @@ namespace velnor::toolkit {
 
 namespace {
 
-// Built outside the coroutine: g++ 12 mishandles braced initialiser lists inside coroutines.
 QCborMap queryArguments(const QString &path, const QString &field, const Value &value)
 {
     return QCborMap{
