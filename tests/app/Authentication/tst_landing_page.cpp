@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 using velnor::app::AccountScreenFrame;
 using velnor::app::AppServices;
@@ -31,6 +34,29 @@ QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
 {
     return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }
+
+// Keeps the farthest a widget has moved towards one side (+1 right, -1 left) while it lives.
+class MoveLog final : public QObject
+{
+public:
+    MoveLog(QWidget *widget, int side, std::shared_ptr<int> farthest)
+        : QObject(widget), m_side(side), m_farthest(std::move(farthest))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Move)
+            *m_farthest = std::max(*m_farthest, static_cast<QWidget *>(watched)->x() * m_side);
+        return false;
+    }
+
+private:
+    int m_side;
+    std::shared_ptr<int> m_farthest;
+};
 
 } // namespace
 
@@ -150,10 +176,9 @@ void TestLandingPage::controlsSlideInNewScreensAndBack()
     QVERIFY(opened != landing);
     QVERIFY(opensSignIn ? bool(qobject_cast<LoginScreen *>(opened))
                         : bool(qobject_cast<RegisterPage *>(opened)));
-    QTest::qWait(120);
-    // Part way in: only the new page moves, arriving from its side; the landing page stays put.
-    QVERIFY2(opened->x() * fromSide > 0, qPrintable(QString::number(opened->x())));
-    QVERIFY(qAbs(opened->x()) < window.window()->width());
+    // Only the new page moves, starting beside the window on its side; the landing page stays put.
+    QCOMPARE(opened->x(), fromSide * window.navigator()->width());
+    QTRY_VERIFY(qAbs(opened->x()) < window.navigator()->width());
     QCOMPARE(landing->pos(), QPoint(0, 0));
     QVERIFY(landing->isVisible());
 
@@ -162,13 +187,14 @@ void TestLandingPage::controlsSlideInNewScreensAndBack()
     QCOMPARE(opened->pos(), QPoint(0, 0));
 
     QPointer<QWidget> leaving(opened);
+    // It leaves towards its side: every frame moves it, so the positions it takes tell.
+    const auto farthest = std::make_shared<int>(0);
+    new MoveLog(opened, fromSide, farthest);
     QElapsedTimer clock;
     clock.start();
     window.navigator()->pop();
-    QTest::qWait(120);
-    QVERIFY(leaving);
-    QVERIFY2(leaving->x() * fromSide > 0, qPrintable(QString::number(leaving->x())));
     QVERIFY(window.settle());
+    QVERIFY2(*farthest > 0, qPrintable(QString::number(*farthest)));
     QVERIFY(clock.elapsed() >= 250);
     QTRY_VERIFY(!leaving);
     QCOMPARE(window.navigator()->depth(), 1);
