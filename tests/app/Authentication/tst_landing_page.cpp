@@ -4,6 +4,7 @@
 #include "Authentication/LoginScreen.h"
 #include "Authentication/RegisterPage.h"
 #include "Authentication/account_screen_frame.h"
+#include "Authentication/register_line.h"
 #include "Authentication/text_link.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "velnor/ui/text_field.h"
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void controlsSlideInNewScreensAndBack();
     void reopenedSignInScreenStartsEmpty();
     void onlyTheRegisterWordReacts();
+    void registerLineWrapsAsOneCentredParagraph_data();
+    void registerLineWrapsAsOneCentredParagraph();
 
 private:
     AppServices m_services; // the landing page calls no service
@@ -247,6 +250,66 @@ void TestLandingPage::onlyTheRegisterWordReacts()
     QVERIFY(window.settle());
     QCOMPARE(window.navigator()->depth(), 2);
     QVERIFY(qobject_cast<RegisterPage *>(window.top()));
+}
+
+void TestLandingPage::registerLineWrapsAsOneCentredParagraph_data()
+{
+    QTest::addColumn<bool>("landing");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("landing page, smallest window") << true << QSize(900, 600) << 2;
+    QTest::newRow("landing page, maximised") << true << QSize(1920, 1080) << 1;
+    QTest::newRow("sign-in screen, smallest window") << false << QSize(900, 600) << 2;
+    QTest::newRow("sign-in screen, maximised") << false << QSize(1920, 1080) << 1;
+}
+
+void TestLandingPage::registerLineWrapsAsOneCentredParagraph()
+{
+    QFETCH(bool, landing);
+    QFETCH(QSize, size);
+    QFETCH(int, lines);
+    const AppServices services = m_services;
+    AccountsTestWindow window(
+        [services, landing]() -> QWidget * {
+            if (landing)
+                return new LoginPage(services);
+            return new LoginScreen(services);
+        },
+        size);
+    auto *link = child<TextLink>(window.top(), u"registerLink"_s);
+    auto *line = qobject_cast<velnor::app::RegisterLine *>(link->parentWidget());
+    QVERIFY(line);
+    QCOMPARE(line->lineCount(), lines);
+
+    // Painted: every line of ink centred in the line's width.
+    const QImage image = line->grab().toImage();
+    const QRgb background = image.pixel(0, 0);
+    const int bandHeight = image.height() / lines;
+    for (int band = 0; band < lines; ++band) {
+        int left = image.width();
+        int right = -1;
+        for (int y = band * bandHeight; y < (band + 1) * bandHeight; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != background) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY2(right >= 0, qPrintable(u"line %1 is empty"_s.arg(band)));
+        const int spaceRight = image.width() - 1 - right;
+        QVERIFY2(qAbs(left - spaceRight) <= 2,
+                 qPrintable(u"line %1: %2 | %3"_s.arg(band).arg(left).arg(spaceRight)));
+    }
+    // The link flows on the last line, after the prompt's words with a blank between, or opens it.
+    QVERIFY(link->geometry().top() >= (lines - 1) * bandHeight - 2);
+    int inkBefore = -1;
+    for (int y = link->geometry().top(); y <= link->geometry().bottom(); ++y)
+        for (int x = 0; x < link->geometry().left(); ++x)
+            if (image.pixel(x, y) != background)
+                inkBefore = qMax(inkBefore, x);
+    QVERIFY2(inkBefore < link->geometry().left() - 2,
+             qPrintable(u"ink up to %1, link at %2"_s.arg(inkBefore).arg(link->geometry().left())));
 }
 
 QTEST_MAIN(TestLandingPage)
