@@ -87,7 +87,8 @@ QString DemoArtwork::banner(const QString &fileName, const QString &title, const
 QString DemoArtwork::slide(const QString &fileName, const QString &headline, const QString &line,
                            const QColor &color)
 {
-    return picture(fileName, QSize(700, 300), headline, line, color);
+    // Drawn for the shape it is shown in: a sidebar carousel page of 172 × 150, at twice that size.
+    return picture(fileName, QSize(344, 300), headline, line, color);
 }
 
 QString DemoArtwork::document(const QString &fileName, const QString &title, const QString &course,

@@ -21,6 +21,7 @@ private slots:
     void catalogueHasTheExpectedShape();
     void documentsAreReadablePdfs();
     void picturesArePngs();
+    void slideTextStaysInsideTheSidebarPage();
     void secondSeedDoesNothing();
     void storeWithAnAccountIsNotSeeded();
 
@@ -142,6 +143,33 @@ void tst_LocalcloudSeed::picturesArePngs()
     }
     const QImage banner(QUrl(field(list("notes").first(), u"bannerUrl"_s)).toLocalFile(), "PNG");
     QVERIFY(!banner.isNull());
+}
+
+void tst_LocalcloudSeed::slideTextStaysInsideTheSidebarPage()
+{
+    // The sidebar's carousel page is 172 × 150 and covers it with the picture: what lies outside the
+    // middle part of that shape is cut off.
+    const QSizeF page(172, 150);
+    for (const QJsonValue &slide : list("Carousel%20Ads")) {
+        const QImage image = QImage(QUrl(field(slide, u"image"_s)).toLocalFile(), "PNG")
+                                 .convertToFormat(QImage::Format_ARGB32);
+        const qreal scale = qMax(page.width() / image.width(), page.height() / image.height());
+        const QSizeF shown = page / scale;
+        const QRectF kept(QPointF((image.width() - shown.width()) / 2, (image.height() - shown.height()) / 2),
+                          shown);
+        // The text is the picture's only pure white.
+        int whitePixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != 0xFFFFFFFFu)
+                    continue;
+                ++whitePixels;
+                QVERIFY2(kept.contains(QPointF(x + 0.5, y + 0.5)),
+                         qPrintable(u"text cut at %1,%2"_s.arg(x).arg(y)));
+            }
+        }
+        QVERIFY(whitePixels > 0);
+    }
 }
 
 void tst_LocalcloudSeed::secondSeedDoesNothing()
