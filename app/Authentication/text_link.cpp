@@ -1,11 +1,15 @@
 #include "text_link.h"
 
+#include "velnor/ui/accessible_control.h"
+
 #include <QMouseEvent>
 
 namespace velnor::app {
 
 TextLink::TextLink(const QString &text, QWidget *parent) : QLabel(text, parent)
-{}
+{
+    ui::setAccessibleControl(this, QAccessible::Link, text);
+}
 
 TextLink::~TextLink() = default;
 

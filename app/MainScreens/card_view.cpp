@@ -3,6 +3,7 @@
 #include "card_name_label.h"
 #include "soft_shadow.h"
 
+#include "velnor/ui/accessible_control.h"
 #include "velnor/ui/image_loader.h"
 #include "velnor/ui/network_image.h"
 
@@ -30,7 +31,7 @@ CardView::CardView(const AppServices &services, const QString &bannerImageUrl, c
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(name);
+    ui::setAccessibleControl(this, QAccessible::Button, name);
 
     m_banner->setFit(ui::NetworkImage::Fit::ScaleDown);
     m_banner->setCornerRadius(Radius, ui::NetworkImage::TopCorners);

@@ -11,6 +11,7 @@
 
 #include "velnor/toolkit/auth_client.h"
 #include "velnor/toolkit/binding.h"
+#include "velnor/ui/accessible_control.h"
 #include "velnor/ui/alert_dialog.h"
 #include "velnor/ui/half_triangle_dots.h"
 #include "velnor/ui/icon_label.h"
@@ -238,6 +239,7 @@ QWidget *HomeScreenState::buildMenuItem(char32_t glyph, ui::IconGlyph::Style sty
                                         const QString &title, std::function<void()> onTap)
 {
     auto *entry = new TapBox(selected ? Blue : Qt::black, std::move(onTap));
+    ui::setAccessibleControl(entry, QAccessible::Button, title);
     auto *row = new QHBoxLayout(entry);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
@@ -256,6 +258,7 @@ QWidget *HomeScreenState::buildSignOutButton()
             self->showSignOutDialog(self->m_screen);
     });
     box->setObjectName(u"signOutButton"_s);
+    ui::setAccessibleControl(box, QAccessible::Button, u"Sign Out"_s);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(10);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
 using velnor::app::WindowTitleBar;
 using velnor::toolkit::CaptionButton;
 using velnor::toolkit::WindowFrame;
@@ -136,9 +137,12 @@ void TestTitleBar::maximiseThenRestoreTogglesWindowAndGlyph()
     QTest::mouseClick(button(1), Qt::LeftButton);
     QTRY_VERIFY(m_window->isMaximized());
     QTRY_COMPARE(button(1)->glyph(), CaptionButton::Glyph::Restore);
+    // Screen readers hear what the middle button does now.
+    QCOMPARE(button(1)->accessibleName(), u"Restore"_s);
     QTest::mouseClick(button(1), Qt::LeftButton);
     QTRY_VERIFY(!m_window->isMaximized());
     QTRY_COMPARE(button(1)->glyph(), CaptionButton::Glyph::Maximize);
+    QCOMPARE(button(1)->accessibleName(), u"Maximize"_s);
 }
 
 void TestTitleBar::doubleClickOnDragAreaKeepsTheGlyph()

@@ -1,6 +1,7 @@
 #include "velnor/toolkit/caption_button.h"
 
 #include "velnor/toolkit/window_frame.h"
+#include "velnor/ui/accessible_control.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,22 @@ CaptionButton::CaptionButton(Glyph glyph, const WindowButtonColors &colors, std:
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_Hover);
+    ui::setAccessibleControl(this, QAccessible::Button, accessibleNameOf(glyph));
+}
+
+QString CaptionButton::accessibleNameOf(Glyph glyph)
+{
+    switch (glyph) {
+    case Glyph::Minimize:
+        return QStringLiteral("Minimize");
+    case Glyph::Maximize:
+        return QStringLiteral("Maximize");
+    case Glyph::Restore:
+        return QStringLiteral("Restore");
+    case Glyph::Close:
+        break;
+    }
+    return QStringLiteral("Close");
 }
 
 QSize CaptionButton::sizeHint() const

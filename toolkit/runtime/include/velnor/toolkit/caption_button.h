@@ -35,6 +35,8 @@ public:
     QColor backgroundColor() const;
     QColor iconColor() const;
     QSize sizeHint() const override;
+    // What screen readers call the button: "Minimize", "Maximize", "Restore" or "Close".
+    static QString accessibleNameOf(Glyph glyph);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class QWidget;
+
+namespace velnor::ui {
+
+// Shows a painted widget that reacts to a click to screen readers and UI automation as a control of
+// the given role (a button, a link) with a name, whose press action clicks it.
+void setAccessibleControl(QWidget *widget, QAccessible::Role role, const QString &name);
+
+} // namespace velnor::ui
