@@ -67,8 +67,7 @@ std::optional<Account> Accounts::create(const QString &email, const QString &pas
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     // Hashing is slow on purpose; it runs before the store is locked.
-    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (crypto_pwhash_str(hash, utf8.constData(), quint64(utf8.size()), hashPasses, hashMemoryBytes) != 0) {
         *error = u"INTERNAL_ERROR"_s;
         return std::nullopt;
     }

@@ -29,6 +29,10 @@ public:
     static constexpr qint64 failureWindowSeconds = 600;
     static constexpr qint64 lockoutSeconds = 600;
     static constexpr int maxRefreshTokens = 10; // per account; the oldest go first
+    // argon2id: 2 passes over 32 MiB, above the usual minimum (19 MiB, 2 passes) while a server
+    // hashing for many callers stays within a bounded memory. Stored hashes carry their own cost.
+    static constexpr unsigned long long hashPasses = 2;
+    static constexpr size_t hashMemoryBytes = 32u << 20;
 
     explicit Accounts(Database &db);
 

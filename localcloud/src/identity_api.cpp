@@ -37,6 +37,12 @@ bool IdentityApi::handles(const QByteArray &path)
     return path.startsWith(accountsPrefix) || path == tokenPath;
 }
 
+bool IdentityApi::hashesPassword(const QByteArray &path)
+{
+    return path == QByteArray(accountsPrefix) + "signUp" ||
+           path == QByteArray(accountsPrefix) + "signInWithPassword";
+}
+
 Response IdentityApi::handle(const Request &request)
 {
     const QByteArray method = request.path.mid(qsizetype(sizeof accountsPrefix) - 1);

@@ -18,6 +18,7 @@ public:
     IdentityApi(Accounts &accounts, TokenSigner &signer, const QString &projectId);
 
     static bool handles(const QByteArray &path);
+    static bool hashesPassword(const QByteArray &path);
     Response handle(const Request &request);
 
 private:

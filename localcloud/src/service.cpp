@@ -102,6 +102,11 @@ Response Service::handle(const Request &request)
     }
 }
 
+bool Service::hashesPassword(const Request &request)
+{
+    return IdentityApi::hashesPassword(request.path);
+}
+
 std::optional<DemoAccount> Service::seedDemoContentIfEmpty()
 {
     if (!isOpen())

@@ -2,174 +2,206 @@
 
 #include <velnor/localcloud/service.h>
 
-#include <QPointer>
-#include <QTcpSocket>
-#include <QThreadPool>
+#include <microhttpd.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace velnor::localcloud {
 
+// One request on its way through: its body as it arrives, then the service's answer.
+struct HttpFront::Exchange
+{
+    Request request;
+    qint64 accounted = 0; // bytes of body held against the shared budget
+    bool dispatched = false;
+    std::optional<Response> answer;
+};
+
 namespace {
 
-constexpr qsizetype maxHeaderBytes = 64 * 1024;
-constexpr qsizetype maxBodyBytes = 16 * 1024 * 1024;
-
-QByteArray reason(int status)
+HttpFront *frontOf(void *cls)
 {
-    switch (status) {
-    case 200:
-        return "OK";
-    case 400:
-        return "Bad Request";
-    case 403:
-        return "Forbidden";
-    case 404:
-        return "Not Found";
-    case 409:
-        return "Conflict";
-    case 411:
-        return "Length Required";
-    case 413:
-        return "Payload Too Large";
-    case 431:
-        return "Request Header Fields Too Large";
-    case 500:
-        return "Internal Server Error";
-    case 503:
-        return "Service Unavailable";
-    default:
-        return "Status";
+    return static_cast<HttpFront *>(cls);
+}
+
+MHD_Result handleRequest(void *cls, MHD_Connection *connection, const char *url, const char *method,
+                         const char *, const char *uploadData, size_t *uploadSize, void **state)
+{
+    return MHD_Result(frontOf(cls)->onRequest(connection, url, method, uploadData, uploadSize, state));
+}
+
+void requestCompleted(void *cls, MHD_Connection *, void **state, MHD_RequestTerminationCode)
+{
+    frontOf(cls)->onCompleted(state);
+}
+
+// Paths and parameters reach the service as sent: it decodes them itself, strictly.
+size_t keepEscaped(void *, MHD_Connection *, char *s)
+{
+    return std::strlen(s);
+}
+
+MHD_Result collectHeader(void *cls, MHD_ValueKind, const char *key, size_t keySize, const char *value,
+                         size_t valueSize)
+{
+    static_cast<Request *>(cls)->headers.append(
+        {QByteArray(key, qsizetype(keySize)), QByteArray(value, qsizetype(valueSize))});
+    return MHD_YES;
+}
+
+MHD_Result collectArgument(void *cls, MHD_ValueKind, const char *key, size_t keySize, const char *value,
+                           size_t valueSize)
+{
+    QByteArray &query = *static_cast<QByteArray *>(cls);
+    if (!query.isEmpty())
+        query += '&';
+    query.append(key, qsizetype(keySize));
+    if (value) {
+        query += '=';
+        query.append(value, qsizetype(valueSize));
     }
+    return MHD_YES;
+}
+
+MHD_Result send(MHD_Connection *connection, const Response &answer)
+{
+    MHD_Response *response = MHD_create_response_from_buffer(
+        size_t(answer.body.size()), const_cast<char *>(answer.body.constData()), MHD_RESPMEM_MUST_COPY);
+    if (!response)
+        return MHD_NO;
+    MHD_add_response_header(response, "Content-Type", answer.contentType.constData());
+    const MHD_Result queued = MHD_queue_response(connection, unsigned(answer.status), response);
+    MHD_destroy_response(response);
+    return queued;
+}
+
+MHD_Result refuse(MHD_Connection *connection, int status, const char *code, const QString &message)
+{
+    Response answer;
+    answer.status = status;
+    answer.body = R"({"error":{"code":)" + QByteArray::number(status) + R"(,"message":")" + message.toUtf8() +
+                  R"(","status":")" + code + R"("}})";
+    return send(connection, answer);
+}
+
+bool hasBody(const char *method)
+{
+    return std::strcmp(method, "GET") != 0 && std::strcmp(method, "DELETE") != 0 &&
+           std::strcmp(method, "HEAD") != 0 && std::strcmp(method, "OPTIONS") != 0;
 }
 
 } // namespace
 
-HttpFront::HttpFront(Service &service, QObject *parent) : QObject(parent), m_service(service)
+HttpFront::HttpFront(Service &service) : m_service(service)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &HttpFront::accept);
+    m_workers.setMaxThreadCount(workers);
+    m_hashers.setMaxThreadCount(hashers);
+}
+
+HttpFront::~HttpFront()
+{
+    m_workers.waitForDone();
+    m_hashers.waitForDone();
+    if (m_daemon)
+        MHD_stop_daemon(m_daemon);
 }
 
 bool HttpFront::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, port);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_AUTO | MHD_ALLOW_SUSPEND_RESUME;
+    m_daemon =
+        MHD_start_daemon(flags, port, nullptr, nullptr, &handleRequest, this, MHD_OPTION_SOCK_ADDR, &address,
+                         MHD_OPTION_CONNECTION_LIMIT, maxConnections, MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+                         connectionMemory, MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds,
+                         MHD_OPTION_THREAD_POOL_SIZE, 2u, MHD_OPTION_NOTIFY_COMPLETED, &requestCompleted,
+                         this, MHD_OPTION_UNESCAPE_CALLBACK, &keepEscaped, nullptr, MHD_OPTION_END);
+    if (!m_daemon) {
+        m_error = u"the port is taken or cannot be bound"_s;
+        return false;
+    }
+    m_port = MHD_get_daemon_info(m_daemon, MHD_DAEMON_INFO_BIND_PORT)->port;
+    return true;
 }
 
-void HttpFront::accept()
+int HttpFront::onRequest(void *connection, const char *url, const char *method, const char *uploadData,
+                         size_t *uploadSize, void **state)
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-        m_connections.insert(socket, {});
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-            m_connections[socket].buffer += socket->readAll();
-            process(socket);
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_connections.remove(socket);
-            socket->deleteLater();
-        });
+    auto *c = static_cast<MHD_Connection *>(connection);
+    auto *exchange = static_cast<Exchange *>(*state);
+    if (!exchange) {
+        exchange = new Exchange;
+        *state = exchange;
+        exchange->request.method = method;
+        exchange->request.path = url;
+        return begin(c, method, exchange);
     }
-}
-
-void HttpFront::process(QTcpSocket *socket)
-{
-    Connection &conn = m_connections[socket];
-    if (conn.busy)
-        return;
-    const qsizetype headerEnd = conn.buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0) {
-        if (conn.buffer.size() > maxHeaderBytes)
-            fail(socket, 431);
-        return;
-    }
-    const QList<QByteArray> lines = conn.buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (requestLine.size() != 3 || !requestLine[2].startsWith("HTTP/1.")) {
-        fail(socket, 400);
-        return;
-    }
-    Request request;
-    request.method = requestLine[0];
-    const QByteArray &target = requestLine[1];
-    const qsizetype question = target.indexOf('?');
-    request.path = question < 0 ? target : target.left(question);
-    request.query = question < 0 ? QByteArray() : target.mid(question + 1);
-    qsizetype contentLength = 0;
-    bool closeAfter = requestLine[2] == "HTTP/1.0";
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = lines[i].left(colon).trimmed();
-        const QByteArray value = lines[i].mid(colon + 1).trimmed();
-        if (name.compare("content-length", Qt::CaseInsensitive) == 0) {
-            bool ok = false;
-            contentLength = value.toLongLong(&ok);
-            if (!ok || contentLength < 0) {
-                fail(socket, 400);
-                return;
-            }
-        } else if (name.compare("transfer-encoding", Qt::CaseInsensitive) == 0) {
-            fail(socket, 411);
-            return;
-        } else if (name.compare("connection", Qt::CaseInsensitive) == 0) {
-            closeAfter = value.compare("close", Qt::CaseInsensitive) == 0;
+    if (exchange->answer)
+        return send(c, *exchange->answer);
+    if (*uploadSize > 0) {
+        const auto size = qint64(*uploadSize);
+        // Chunked bodies announce no length: the same limits apply as they arrive.
+        if (exchange->request.body.size() + size > maxBodyBytes)
+            return refuse(c, 413, "INVALID_ARGUMENT", u"Request payload size exceeds the limit."_s);
+        if (m_buffered.fetch_add(size) + size > bufferedBodyBudget) {
+            m_buffered.fetch_sub(size);
+            return refuse(c, 503, "UNAVAILABLE", u"The service is busy; try again later."_s);
         }
-        request.headers.append({name, value});
+        exchange->accounted += size;
+        exchange->request.body.append(uploadData, qsizetype(size));
+        *uploadSize = 0;
+        return MHD_YES;
     }
-    if (contentLength > maxBodyBytes) {
-        fail(socket, 413);
-        return;
-    }
-    const qsizetype total = headerEnd + 4 + contentLength;
-    if (conn.buffer.size() < total)
-        return;
-    request.body = conn.buffer.mid(headerEnd + 4, contentLength);
-    conn.buffer.remove(0, total);
-    conn.busy = true;
-    conn.closeAfterReply = closeAfter;
-    // handle() blocks (password hashing, disk sync): keep it off the event loop.
-    QPointer<QTcpSocket> guard(socket);
-    QThreadPool::globalInstance()->start([this, guard, request = std::move(request)] {
-        const Response response = m_service.handle(request);
-        QMetaObject::invokeMethod(
-            this,
-            [this, guard, response] {
-                if (guard)
-                    reply(guard, response);
-            },
-            Qt::QueuedConnection);
+    if (!exchange->dispatched)
+        dispatch(c, exchange);
+    return MHD_YES;
+}
+
+int HttpFront::begin(void *connection, const char *method, Exchange *exchange)
+{
+    auto *c = static_cast<MHD_Connection *>(connection);
+    MHD_get_connection_values_n(c, MHD_HEADER_KIND, &collectHeader, &exchange->request);
+    MHD_get_connection_values_n(c, MHD_GET_ARGUMENT_KIND, &collectArgument, &exchange->request.query);
+    if (!hasBody(method))
+        return MHD_YES;
+    const char *length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
+    const char *encoding = MHD_lookup_connection_value(c, MHD_HEADER_KIND, MHD_HTTP_HEADER_TRANSFER_ENCODING);
+    // A body without a length would read as empty, and an empty PATCH empties the document.
+    if (!length && !encoding)
+        return refuse(c, 411, "INVALID_ARGUMENT", u"A request body needs a Content-Length."_s);
+    if (length && std::strtoull(length, nullptr, 10) > quint64(maxBodyBytes))
+        return refuse(c, 413, "INVALID_ARGUMENT", u"Request payload size exceeds the limit."_s);
+    return MHD_YES;
+}
+
+void HttpFront::dispatch(void *connection, Exchange *exchange)
+{
+    auto *c = static_cast<MHD_Connection *>(connection);
+    exchange->dispatched = true;
+    MHD_suspend_connection(c);
+    QThreadPool &pool = Service::hashesPassword(exchange->request) ? m_hashers : m_workers;
+    pool.start([this, c, exchange] {
+        exchange->answer = m_service.handle(exchange->request);
+        MHD_resume_connection(c);
     });
 }
 
-void HttpFront::reply(QTcpSocket *socket, const Response &response)
+void HttpFront::onCompleted(void **state)
 {
-    const auto it = m_connections.find(socket);
-    if (it == m_connections.end())
+    auto *exchange = static_cast<Exchange *>(*state);
+    if (!exchange)
         return;
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
-    head += "Content-Type: " + response.contentType + "; charset=UTF-8\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
-    head += it->closeAfterReply ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
-    socket->write(head + response.body);
-    if (it->closeAfterReply) {
-        socket->disconnectFromHost();
-        return;
-    }
-    it->busy = false;
-    if (!it->buffer.isEmpty())
-        process(socket);
-}
-
-void HttpFront::fail(QTcpSocket *socket, int status)
-{
-    Response response;
-    response.status = status;
-    response.body = "{\"error\":{\"code\":" + QByteArray::number(status) + ",\"message\":\"" +
-                    reason(status) + "\",\"status\":\"INVALID_ARGUMENT\"}}";
-    m_connections[socket].closeAfterReply = true;
-    m_connections[socket].buffer.clear();
-    reply(socket, response);
+    m_buffered.fetch_sub(exchange->accounted);
+    delete exchange;
+    *state = nullptr;
 }
 
 } // namespace velnor::localcloud

@@ -44,7 +44,8 @@ private slots:
     void addUserReadsThePasswordFromStandardInput();
     void importMapsPlainJsonToValues();
     void importRejectsABadFileWithoutWriting();
-    void garbageOnTheSocketGetsAnErrorAndTheServerLives();
+    void rawRequestsGetTheRightStatus_data();
+    void rawRequestsGetTheRightStatus();
 
 private:
     bool startServer();
@@ -253,22 +254,59 @@ void tst_LocalcloudHttp::importRejectsABadFileWithoutWriting()
     QCOMPARE(send("GET", docsPath + "/notes/partial", {}, token).status, 404);
 }
 
-void tst_LocalcloudHttp::garbageOnTheSocketGetsAnErrorAndTheServerLives()
+namespace {
+
+// Writes raw bytes to the server and gives back the status line's code of the first reply.
+QByteArray rawStatus(quint16 port, const QByteArray &bytes)
 {
     QTcpSocket socket;
-    socket.connectToHost(u"127.0.0.1"_s, m_port);
-    QVERIFY(socket.waitForConnected(5000));
-    socket.write("NONSENSE\r\n\r\n");
-    QVERIFY(socket.waitForReadyRead(5000));
-    QVERIFY(socket.readAll().startsWith("HTTP/1.1 400"));
-    QTcpSocket chunked;
-    chunked.connectToHost(u"127.0.0.1"_s, m_port);
-    QVERIFY(chunked.waitForConnected(5000));
-    chunked.write("POST " + docsPath +
-                  ":runQuery HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n");
-    QVERIFY(chunked.waitForReadyRead(5000));
-    QVERIFY(chunked.readAll().startsWith("HTTP/1.1 411"));
-    QCOMPARE(send("GET", "/nowhere").status, 404);
+    socket.connectToHost(u"127.0.0.1"_s, port);
+    if (!socket.waitForConnected(5000))
+        return "no connection";
+    socket.write(bytes);
+    QByteArray reply;
+    while (!reply.contains("\r\n") && socket.waitForReadyRead(10000))
+        reply += socket.readAll();
+    return reply.left(reply.indexOf("\r\n")).mid(9, 3);
+}
+
+} // namespace
+
+void tst_LocalcloudHttp::rawRequestsGetTheRightStatus_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("status");
+    const QByteArray own = "/users/raw@example.com HTTP/1.1\r\nHost: x\r\n";
+    QTest::newRow("garbage: the connection is closed") << QByteArray("NONSENSE\r\n\r\n") << QByteArray();
+    // Without a length the body would read as empty, and an empty PATCH empties the document.
+    QTest::newRow("PATCH without a length") << "PATCH " + docsPath + own + "\r\n{}" << QByteArray("411");
+    QTest::newRow("chunked body is read") << "POST " + docsPath +
+                                                 ":runQuery HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+                                                 "chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n"
+                                          << QByteArray("400");
+    QTest::newRow("body over the limit") << "PATCH " + docsPath + own + "Content-Length: 100000000\r\n\r\n"
+                                         << QByteArray("413");
+    QTest::newRow("wrong method") << "PUT " + docsPath + own + "Content-Length: 2\r\n\r\n{}"
+                                  << QByteArray("405");
+    QTest::newRow("header over the limit")
+        << "GET " + docsPath + "/notes HTTP/1.1\r\nHost: x\r\nX-Big: " + QByteArray(70000, 'a') + "\r\n\r\n"
+        << QByteArray("431");
+}
+
+void tst_LocalcloudHttp::rawRequestsGetTheRightStatus()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, status);
+    const QString token = signUp(u"raw@example.com"_s, u"secret-1"_s);
+    QCOMPARE(send("PATCH", docsPath + "/users/raw@example.com",
+                  R"({"fields":{"kept":{"stringValue":"yes"}}})", token)
+                 .status,
+             200);
+    QCOMPARE(rawStatus(m_port, bytes), status);
+    // Nothing was written, and the server lives on.
+    const HttpReply profile = send("GET", docsPath + "/users/raw@example.com", {}, token);
+    QCOMPARE(profile.status, 200);
+    QVERIFY(profile.object().value(u"fields").toObject().contains(u"kept"));
 }
 
 QTEST_GUILESS_MAIN(tst_LocalcloudHttp)

@@ -53,6 +53,10 @@ public:
     // Thread-safe and blocking; never throws. Errors come back as the services' JSON error replies.
     Response handle(const Request &request);
 
+    // Whether handling the request hashes a password (sign-up, sign-in): slow and memory-hungry on
+    // purpose, so a server runs these apart from everything else.
+    static bool hashesPassword(const Request &request);
+
     // Seeds the demo content when the store holds no documents and no accounts; returns the demo
     // student (with a password generated now) when it seeded, std::nullopt otherwise. The demo
     // pictures and PDFs are painted here, so it needs a QGuiApplication (offscreen is enough).
