@@ -13,10 +13,10 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace velnor::app;
+using velnor::testing::CloudFixture;
 using velnor::ui::ImageCarousel;
 using velnor::ui::Navigator;
 using velnor::ui::Route;
-using velnor::testing::CloudFixture;
 
 namespace {
 
