@@ -2,6 +2,7 @@
 
 #include <QCborMap>
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -14,6 +15,8 @@ namespace {
 
 // A transfer that sends nothing for this long is given up.
 constexpr int kStallTimeoutMs = 30000;
+// Bytes copied from a local file per turn of the event loop.
+constexpr qint64 kCopyChunk = 4 * 1024 * 1024;
 // Progress events are at least this far apart (ms).
 constexpr int kProgressInterval = 100;
 
@@ -58,11 +61,71 @@ void DocumentDownload::start(QNetworkAccessManager *network, const QUrl &url)
         fail(u"write-failed"_s, u"No temporary file could be made for the document."_s);
         return;
     }
+    if (url.isLocalFile()) {
+        copyFile(url.toLocalFile());
+        return;
+    }
     QNetworkRequest request(url);
     request.setTransferTimeout(kStallTimeoutMs);
     m_reply = network->get(request);
     connect(m_reply, &QNetworkReply::readyRead, this, &DocumentDownload::receive);
     connect(m_reply, &QNetworkReply::finished, this, &DocumentDownload::finish);
+}
+
+void DocumentDownload::copyFile(const QString &path)
+{
+    m_source = std::make_unique<QFile>(path);
+    if (QFileInfo(path).isDir() || !m_source->open(QIODevice::ReadOnly)) {
+        fail(u"not-found"_s, u"There is no readable file at %1."_s.arg(path));
+        return;
+    }
+    QTimer::singleShot(0, this, &DocumentDownload::copyChunk);
+}
+
+// A chunk per turn of the event loop, so a large file neither blocks the thread nor goes unreported.
+void DocumentDownload::copyChunk()
+{
+    if (m_done)
+        return;
+    const QByteArray chunk = m_source->read(kCopyChunk);
+    if (chunk.isEmpty() && !m_source->atEnd()) {
+        fail(u"not-found"_s, u"The file could not be read: %1"_s.arg(m_source->errorString()));
+        return;
+    }
+    if (!store(chunk))
+        return;
+    const qint64 size = m_source->isSequential() ? -1 : m_source->size();
+    reportProgress(m_written, size);
+    if (m_done)
+        return;
+    if (m_source->atEnd() || chunk.isEmpty())
+        succeed();
+    else
+        QTimer::singleShot(0, this, &DocumentDownload::copyChunk);
+}
+
+bool DocumentDownload::store(const QByteArray &chunk)
+{
+    if (m_written + chunk.size() > kMaxBytes) {
+        failTooLarge();
+        return false;
+    }
+    if (m_file.write(chunk) != chunk.size()) {
+        fail(u"write-failed"_s, u"The document could not be saved: %1"_s.arg(m_file.errorString()));
+        return false;
+    }
+    m_written += chunk.size();
+    return true;
+}
+
+void DocumentDownload::succeed()
+{
+    m_pendingProgress = {m_written, m_written};
+    sendProgress();
+    m_done = true;
+    m_file.close();
+    m_source.reset();
+    m_result.success(QCborMap{{u"path"_s, m_file.fileName()}, {u"size"_s, m_written}});
 }
 
 int DocumentDownload::httpStatus() const
@@ -78,16 +141,8 @@ void DocumentDownload::receive()
         m_reply->readAll(); // an error page, not the document
         return;
     }
-    const QByteArray chunk = m_reply->readAll();
-    if (m_written + chunk.size() > kMaxBytes) {
-        fail(u"too-large"_s, u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
+    if (!store(m_reply->readAll()))
         return;
-    }
-    if (m_file.write(chunk) != chunk.size()) {
-        fail(u"write-failed"_s, u"The document could not be saved: %1"_s.arg(m_file.errorString()));
-        return;
-    }
-    m_written += chunk.size();
     // Counted here rather than from the reply's own progress signal, which Qt holds back.
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     reportProgress(m_written, length.isValid() ? length.toLongLong() : -1);
@@ -96,7 +151,7 @@ void DocumentDownload::receive()
 void DocumentDownload::reportProgress(qint64 received, qint64 total)
 {
     if (total > kMaxBytes) {
-        fail(u"too-large"_s, u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
+        failTooLarge();
         return;
     }
     m_pendingProgress = {received, total > 0 ? total : -1};
@@ -143,14 +198,15 @@ void DocumentDownload::finish()
     } else if (error != QNetworkReply::NoError) {
         fail(u"connection-failed"_s, m_reply->errorString());
     } else {
-        m_pendingProgress = {m_written, m_written};
-        sendProgress();
-        m_done = true;
-        m_file.close();
-        m_result.success(QCborMap{{u"path"_s, m_file.fileName()}, {u"size"_s, m_written}});
+        succeed();
     }
     if (m_reply)
         m_reply->deleteLater();
+}
+
+void DocumentDownload::failTooLarge()
+{
+    fail(u"too-large"_s, u"The document is larger than %1 MB."_s.arg(kMaxBytes / (1024 * 1024)));
 }
 
 void DocumentDownload::fail(const QString &code, const QString &message, int status)
@@ -163,6 +219,7 @@ void DocumentDownload::fail(const QString &code, const QString &message, int sta
         m_reply->abort();
         m_reply->deleteLater();
     }
+    m_source.reset();
     m_file.close();
     m_file.remove();
     m_dir.reset(); // nothing usable is kept

@@ -19,9 +19,9 @@ class QNetworkReply;
 
 namespace velnor::plugins::detail {
 
-// One document fetched into a private temporary folder, with progress events on the way. The folder
-// lives as long as this object; destroying it while the transfer runs aborts the transfer and
-// answers "cancelled".
+// One document fetched (or, from a file address, copied) into a private temporary folder, with progress
+// events on the way. The folder lives as long as this object; destroying it while the transfer runs aborts
+// the transfer and answers "cancelled".
 class DocumentDownload final : public QObject
 {
     Q_OBJECT
@@ -38,10 +38,16 @@ public:
 
 private:
     void start(QNetworkAccessManager *network, const QUrl &url);
+    void copyFile(const QString &path);
+    void copyChunk();
     void receive();
+    // Appends to the file; false (and failed) when it cannot.
+    bool store(const QByteArray &chunk);
+    void succeed();
     void reportProgress(qint64 received, qint64 total);
     void sendProgress();
     void finish();
+    void failTooLarge();
     void fail(const QString &code, const QString &message, int status = 0);
     int httpStatus() const;
 
@@ -50,6 +56,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QFile m_file;
     QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<QFile> m_source; // a local file being copied
     qint64 m_written = 0;
     std::pair<qint64, qint64> m_lastReported{-1, -1};
     std::pair<qint64, qint64> m_pendingProgress{0, -1};

@@ -213,7 +213,7 @@ private Q_SLOTS:
         auto reader = open(m_server.url(path));
         QCOMPARE(reader->controller->state(), State::Downloading);
         auto *bar = reader->find<QProgressBar>(u"downloadProgress"_s);
-        QVERIFY(bar->isVisible());
+        QTRY_VERIFY(bar->isVisible());
         QTRY_VERIFY(reader->controller->bytesReceived() > 0);
         QCOMPARE(bar->maximum(), maximum);
         if (maximum) {

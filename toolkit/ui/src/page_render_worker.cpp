@@ -11,7 +11,7 @@ PageRenderWorker::PageRenderWorker(QPdfDocument *document, QObject *parent)
     qRegisterMetaType<Job>();
     m_thread.reset(QThread::create([this] { run(); }));
     m_thread->setObjectName(QStringLiteral("PDF page renderer"));
-    m_thread->start(QThread::LowPriority);
+    m_thread->start();
 }
 
 PageRenderWorker::~PageRenderWorker()

@@ -53,15 +53,48 @@ void PdfPageView::showDocument()
     m_pointSizes.clear();
     m_images.clear();
     m_painted.clear();
+    m_sizesChanged = false;
     QPdfDocument *document = m_controller ? m_controller->document() : nullptr;
     if (!document)
         return;
-    for (int page = 0; page < document->pageCount(); ++page)
+    // Measuring every page takes a while in a long document: the first few now, the rest taken to
+    // be as large as the first until they are measured, a batch per turn of the event loop.
+    const int count = document->pageCount();
+    m_measured = std::min(count, kPagesMeasuredFirst);
+    for (int page = 0; page < m_measured; ++page)
         m_pointSizes.append(document->pagePointSize(page));
+    for (int page = m_measured; page < count; ++page)
+        m_pointSizes.append(m_pointSizes.value(0));
     if (PageRenderWorker *renderer = m_controller->renderer())
         connect(renderer, &PageRenderWorker::rendered, this, &PdfPageView::receive, Qt::UniqueConnection);
     relayout();
     verticalScrollBar()->setValue(0);
+    if (m_measured < count)
+        QMetaObject::invokeMethod(this, &PdfPageView::measureMorePages, Qt::QueuedConnection);
+}
+
+void PdfPageView::measureMorePages()
+{
+    QPdfDocument *document = m_controller ? m_controller->document() : nullptr;
+    if (!document || m_measured >= m_pointSizes.size())
+        return;
+    const int end = std::min(int(m_pointSizes.size()), m_measured + kPagesMeasuredPerTurn);
+    for (; m_measured < end; ++m_measured) {
+        const QSizeF size = document->pagePointSize(m_measured);
+        m_sizesChanged = m_sizesChanged || size != m_pointSizes[m_measured];
+        m_pointSizes[m_measured] = size;
+    }
+    if (m_measured < m_pointSizes.size()) {
+        QMetaObject::invokeMethod(this, &PdfPageView::measureMorePages, Qt::QueuedConnection);
+        return;
+    }
+    if (!m_sizesChanged)
+        return;
+    // Keep the reader on the same spot of the same page.
+    const int page = m_controller->currentPage();
+    const int offset = verticalScrollBar()->value() - m_rects.value(page).top();
+    relayout();
+    verticalScrollBar()->setValue(m_rects.value(page).top() + offset);
 }
 
 QRect PdfPageView::pageRect(int page) const
@@ -193,7 +226,12 @@ void PdfPageView::receive(const PageRenderWorker::Job &job, const QImage &image)
         return;
     m_images.insert(job.page, image);
     const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    viewport()->update(m_rects[job.page].translated(-offset));
+    const QRect area = m_rects[job.page].translated(-offset);
+    // A page in view is shown at once, before the pages rendered ahead of it are taken in.
+    if (area.intersects(viewport()->rect()) && viewport()->isVisible())
+        viewport()->repaint(area);
+    else
+        viewport()->update(area);
 }
 
 void PdfPageView::paintEvent(QPaintEvent *event)

@@ -31,6 +31,8 @@ public:
     // Pages kept rendered beyond those in view.
     static constexpr int kPagesBefore = 1;
     static constexpr int kPagesAhead = 2;
+    static constexpr int kPagesMeasuredFirst = 8;
+    static constexpr int kPagesMeasuredPerTurn = 64;
 
     explicit PdfPageView(PdfViewerController *controller, QWidget *parent = nullptr);
     ~PdfPageView() override;
@@ -60,6 +62,7 @@ private:
     void relayout(std::optional<QPointF> anchor = std::nullopt);
     void updateScrollBars();
     void refreshPages();
+    void measureMorePages();
     std::pair<int, int> visibleRange() const;
     void receive(const PageRenderWorker::Job &job, const QImage &image);
     QSize targetPixelSize(int page) const;
@@ -67,6 +70,8 @@ private:
 
     QPointer<PdfViewerController> m_controller;
     QList<QSizeF> m_pointSizes;
+    int m_measured = 0;
+    bool m_sizesChanged = false;
     QList<QRect> m_rects;
     QSize m_contentSize;
     qreal m_layoutZoom = 0;

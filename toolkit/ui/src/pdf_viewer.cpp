@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -17,10 +18,11 @@ namespace velnor::ui {
 PdfViewer::PdfViewer(const QString &documentUrl, PdfViewerController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_stack(new QStackedLayout(this)),
       m_status(new detail::PdfStatusPanel), m_password(new detail::PdfPasswordPrompt),
-      m_pages(new detail::PdfPageView(controller)), m_indicator(new QLabel(this))
+      m_pages(new detail::PdfPageView(controller)), m_indicator(new QLabel(this)), m_blank(new QWidget)
 {
     setObjectName(u"pdfViewer"_s);
     setAccessibleName(tr("Document viewer"));
+    m_stack->addWidget(m_blank);
     m_stack->addWidget(m_status);
     m_stack->addWidget(m_password);
     m_stack->addWidget(m_pages);
@@ -42,6 +44,12 @@ PdfViewer::PdfViewer(const QString &documentUrl, PdfViewerController *controller
 
     controller->open(documentUrl);
     showState();
+    // A document that arrives at once never flashes a progress bar.
+    QTimer::singleShot(kProgressDelay, this, [this] {
+        m_progressDue = true;
+        if (m_stack->currentWidget() == m_blank)
+            m_stack->setCurrentWidget(m_status);
+    });
 }
 
 PdfViewer::~PdfViewer() = default;
@@ -54,7 +62,7 @@ void PdfViewer::showState()
     case PdfViewerController::State::Idle:
     case PdfViewerController::State::Downloading:
         m_status->showProgress(m_controller->bytesReceived(), m_controller->bytesTotal());
-        m_stack->setCurrentWidget(m_status);
+        m_stack->setCurrentWidget(m_progressDue ? static_cast<QWidget *>(m_status) : m_blank);
         break;
     case PdfViewerController::State::NeedsPassword:
         m_password->reset(m_controller->passwordRejected());

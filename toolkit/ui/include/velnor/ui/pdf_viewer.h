@@ -27,6 +27,9 @@ class PdfViewer final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PdfViewer)
 public:
+    // How long a download runs before its progress bar shows.
+    static constexpr int kProgressDelay = 200;
+
     PdfViewer(const QString &documentUrl, PdfViewerController *controller, QWidget *parent = nullptr);
     ~PdfViewer() override;
 
@@ -47,6 +50,8 @@ private:
     detail::PdfPasswordPrompt *m_password;
     detail::PdfPageView *m_pages;
     QLabel *m_indicator;
+    QWidget *m_blank;
+    bool m_progressDue = false;
 };
 
 } // namespace velnor::ui
