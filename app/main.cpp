@@ -9,6 +9,7 @@
 #include "velnor/toolkit/cloud_app.h"
 #include "velnor/toolkit/document_db.h"
 #include "velnor/toolkit/entry_point.h"
+#include "velnor/toolkit/link_launcher.h"
 #include "velnor/toolkit/notifications.h"
 #include "velnor/toolkit/pdf_reader_client.h"
 #include "velnor/toolkit/window_frame.h"
@@ -37,6 +38,7 @@ void createServices()
     shared.db = new toolkit::DocumentDb(messenger);
     shared.images = ui::ImageLoader::defaultInstance();
     shared.pdfReader = new toolkit::PdfReaderClient(messenger);
+    shared.links = new toolkit::LinkLauncher(messenger);
 }
 
 void onWindowReady()

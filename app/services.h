@@ -4,6 +4,7 @@ namespace velnor::toolkit {
 class AuthClient;
 class DocumentDb;
 class PdfReaderClient;
+class LinkLauncher;
 } // namespace velnor::toolkit
 
 namespace velnor::ui {
@@ -19,6 +20,7 @@ struct AppServices
     toolkit::DocumentDb *db = nullptr;
     ui::ImageLoader *images = nullptr;
     toolkit::PdfReaderClient *pdfReader = nullptr;
+    toolkit::LinkLauncher *links = nullptr;
 };
 
 } // namespace velnor::app

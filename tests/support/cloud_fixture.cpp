@@ -8,12 +8,18 @@
 #include "velnor/plugins/authentication.h"
 #include "velnor/plugins/cloud_core.h"
 #include "velnor/plugins/document_db.h"
+#include "velnor/plugins/link_launcher.h"
 #include "velnor/toolkit/cloud_app.h"
 #include "velnor/toolkit/cloud_exception.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryFile>
 #include <QUuid>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
 
 namespace velnor::testing {
 
@@ -45,6 +51,7 @@ CloudFixture::~CloudFixture()
 {
     m_auth.reset();
     m_db.reset();
+    m_links.reset();
     m_engine.reset();
     if (!m_ownFolder)
         qputenv("VELNOR_DATA_DIR", m_previousFolder);
@@ -71,13 +78,15 @@ bool CloudFixture::start(Project project)
     m_engine = std::make_unique<TestEngine>(std::initializer_list<TestEngine::Registration>{
         {"CloudCorePlugin", &CloudCorePluginRegisterWithRegistrar},
         {"AuthenticationPlugin", &AuthenticationPluginRegisterWithRegistrar},
-        {"DocumentDbPlugin", &DocumentDbPluginRegisterWithRegistrar}});
+        {"DocumentDbPlugin", &DocumentDbPluginRegisterWithRegistrar},
+        {"LinkLauncherPlugin", &LinkLauncherPluginRegisterWithRegistrar}});
     toolkit::CloudOptions options = app::cloudOptions();
     if (project == Project::Fresh)
         options.projectId =
             QStringLiteral("demo-test-") + QUuid::createUuid().toString(QUuid::Id128).left(10);
     m_auth = std::make_unique<toolkit::AuthClient>(m_engine->appMessenger());
     m_db = std::make_unique<toolkit::DocumentDb>(m_engine->appMessenger());
+    m_links = std::make_unique<toolkit::LinkLauncher>(m_engine->appMessenger());
     toolkit::CloudApp cloud(m_engine->appMessenger());
     return report(finish(cloud.initializeDefault(options)));
 }
@@ -88,6 +97,7 @@ app::AppServices CloudFixture::services()
     services.auth = m_auth.get();
     services.db = m_db.get();
     services.images = &m_images;
+    services.links = m_links.get();
     return services;
 }
 
@@ -133,6 +143,32 @@ std::optional<toolkit::FieldMap> CloudFixture::document(const QString &path)
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+
+QList<StoredDocument> CloudFixture::storedDocuments(const QString &collection) const
+{
+    QList<StoredDocument> documents;
+    const QByteArray file = QFile::encodeName(localcloud::Service::defaultDataDir() + u"/cloud.sqlite3"_s);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        const char *sql = "SELECT doc_id, fields FROM documents WHERE parent = ? ORDER BY doc_id";
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+            const QByteArray parent = collection.toUtf8();
+            sqlite3_bind_text(statement, 1, parent.constData(), int(parent.size()), SQLITE_TRANSIENT);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                StoredDocument document;
+                document.id =
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+                const QByteArray fields(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)));
+                document.fields = QJsonDocument::fromJson(fields).object();
+                documents << document;
+            }
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return documents;
 }
 
 std::optional<std::pair<QString, QString>> CloudFixture::signInFailure(const QString &email,

@@ -5,6 +5,7 @@
 
 #include "velnor/toolkit/auth_client.h"
 #include "velnor/toolkit/document_db.h"
+#include "velnor/toolkit/link_launcher.h"
 #include "velnor/ui/image_loader.h"
 
 #include <QJsonObject>
@@ -17,6 +18,17 @@
 #include <utility>
 
 namespace velnor::testing {
+
+// A document as the store holds it, read straight from the service's file.
+struct StoredDocument
+{
+    QString id;
+    QJsonObject fields; // in the service's value encoding: {"name": {"stringValue": "Asha"}}
+    QString text(const QString &field) const
+    {
+        return fields.value(field).toObject().value(QStringLiteral("stringValue")).toString();
+    }
+};
 
 // The real local service on a data folder, reached through the real cloud plugins in an engine
 // without a window, with the clients the screens use: what the screens under test talk to. A second
@@ -64,6 +76,9 @@ public:
     // The fields of a document as the signed-in student reads it; nothing when it does not exist or
     // cannot be read.
     std::optional<toolkit::FieldMap> document(const QString &path);
+    // The documents of a top-level collection as stored, whatever the access rules let students read,
+    // in the order of their identifiers.
+    QList<StoredDocument> storedDocuments(const QString &collection) const;
     // The code and message of a failed sign-in, as the client reports them.
     std::optional<std::pair<QString, QString>> signInFailure(const QString &email, const QString &password);
 
@@ -75,6 +90,7 @@ private:
     std::unique_ptr<TestEngine> m_engine;
     std::unique_ptr<toolkit::AuthClient> m_auth;
     std::unique_ptr<toolkit::DocumentDb> m_db;
+    std::unique_ptr<toolkit::LinkLauncher> m_links;
     ui::ImageLoader m_images;
     QSet<QString> m_accounts;
 };
