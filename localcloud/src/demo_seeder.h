@@ -22,6 +22,7 @@ public:
     static QString generatePassword();
 
 private:
+    bool catalogueIsEmpty();
     bool put(const QString &parent, const QString &id, const QJsonObject &fields);
 
     Database &m_db;

@@ -23,7 +23,8 @@ private slots:
     void picturesArePngs();
     void slideTextStaysInsideTheSidebarPage();
     void secondSeedDoesNothing();
-    void storeWithAnAccountIsNotSeeded();
+    void storeWithAccountsGetsTheCatalogue();
+    void demoStudentMadeEarlierIsKept();
 
 private:
     QJsonArray list(const QByteArray &relative)
@@ -179,12 +180,35 @@ void tst_LocalcloudSeed::secondSeedDoesNothing()
     QVERIFY(!reopened.seedDemoContentIfEmpty());
 }
 
-void tst_LocalcloudSeed::storeWithAnAccountIsNotSeeded()
+void tst_LocalcloudSeed::storeWithAccountsGetsTheCatalogue()
+{
+    // A newcomer who adds an account first still gets the demo catalogue and the demo student.
+    QTemporaryDir dir;
+    Service service(dir.path());
+    CloudCaller cloud(service);
+    const QString token = cloud.tokenFor(u"first@example.com"_s);
+    QVERIFY(!token.isEmpty());
+    const auto demo = service.seedDemoContentIfEmpty();
+    QVERIFY(demo);
+    QVERIFY(!demo->password.isEmpty());
+    const CloudReply departments = cloud.call("GET", CloudCaller::documents() + "/notes", {}, token);
+    QCOMPARE(departments.status, 200);
+    QVERIFY(!departments.object().value(u"documents").toArray().isEmpty());
+    QVERIFY(!service.seedDemoContentIfEmpty()); // a catalogue is there now
+}
+
+void tst_LocalcloudSeed::demoStudentMadeEarlierIsKept()
 {
     QTemporaryDir dir;
     Service service(dir.path());
-    QVERIFY(!CloudCaller(service).tokenFor(u"first@example.com"_s).isEmpty());
-    QVERIFY(!service.seedDemoContentIfEmpty());
+    CloudCaller cloud(service);
+    QVERIFY(!cloud.tokenFor(u"demo@velnor.local"_s, u"chosen-before"_s).isEmpty());
+    const auto demo = service.seedDemoContentIfEmpty();
+    QVERIFY(demo);
+    QVERIFY(demo->password.isEmpty());
+    const CloudReply reply = cloud.auth(
+        "signInWithPassword", {{u"email"_s, u"demo@velnor.local"_s}, {u"password"_s, u"chosen-before"_s}});
+    QCOMPARE(reply.status, 200);
 }
 
 QTEST_MAIN(tst_LocalcloudSeed)
