@@ -161,19 +161,9 @@ bool DemoSeeder::put(const QString &parent, const QString &id, const QJsonObject
     return !m_failed;
 }
 
-bool DemoSeeder::catalogueIsEmpty()
-{
-    for (const QString &collection : {u"notes"_s, u"Aptitude"_s, u"Carousel Ads"_s}) {
-        bool ok = false;
-        if (!m_store.list(collection, {}, 1, &ok).isEmpty() || !ok)
-            return false;
-    }
-    return true;
-}
-
 std::optional<DemoAccount> DemoSeeder::seedIfEmpty()
 {
-    if (!catalogueIsEmpty())
+    if (!m_store.isEmpty() || !m_accounts.isEmpty())
         return std::nullopt;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         qWarning("velnor-cloud: demo content needs a QGuiApplication for its pictures and documents");
@@ -244,25 +234,21 @@ std::optional<DemoAccount> DemoSeeder::seedIfEmpty()
         return std::nullopt;
     }
 
-    DemoAccount account{QString::fromLatin1(demoEmail), generatePassword()};
+    const DemoAccount account{QString::fromLatin1(demoEmail), generatePassword()};
+    docs.append({u"users/"_s + account.email,
+                 {{u"FullName"_s, str(u"Demo Student"_s)},
+                  {u"Email"_s, str(account.email)},
+                  {u"MobileNumber"_s, str(u"9876543210"_s)},
+                  {u"college/University"_s, str(u"VELNOR Institute of Technology"_s)}}});
 
     QMutexLocker lock(&m_db.lock());
     Transaction tx(m_db);
     // Checked again under the lock: another caller may have seeded meanwhile.
-    if (!tx.isActive() || !catalogueIsEmpty())
+    if (!tx.isActive() || !m_store.isEmpty() || !m_accounts.isEmpty())
         return std::nullopt;
     QString error;
-    if (m_accounts.create(account.email, account.password, &error)) {
-        docs.append({u"users/"_s + account.email,
-                     {{u"FullName"_s, str(u"Demo Student"_s)},
-                      {u"Email"_s, str(account.email)},
-                      {u"MobileNumber"_s, str(u"9876543210"_s)},
-                      {u"college/University"_s, str(u"VELNOR Institute of Technology"_s)}}});
-    } else if (error == u"EMAIL_EXISTS"_s) {
-        account.password.clear(); // an earlier demo student keeps its password and profile
-    } else {
+    if (!m_accounts.create(account.email, account.password, &error))
         return std::nullopt;
-    }
     for (const auto &[path, fields] : std::as_const(docs)) {
         const qsizetype slash = path.lastIndexOf(u'/');
         if (!put(path.left(slash), path.mid(slash + 1), fields))

@@ -22,7 +22,6 @@ public:
     static QString generatePassword();
 
 private:
-    bool catalogueIsEmpty();
     bool put(const QString &parent, const QString &id, const QJsonObject &fields);
 
     Database &m_db;

@@ -103,14 +103,10 @@ int seed(const QString &dir)
     const auto account = service->seedDemoContentIfEmpty();
     if (!account) {
         err() << "velnor-cloud: nothing seeded (the store in " << dir
-              << " already holds a catalogue, or the demo files could not be written)" << Qt::endl;
+              << " already holds data, or the demo files could not be written)" << Qt::endl;
         return 1;
     }
-    if (account->password.isEmpty())
-        out() << "demo student: " << account->email << " (kept from before)" << Qt::endl;
-    else
-        out() << "demo student: " << account->email << Qt::endl
-              << "password: " << account->password << Qt::endl;
+    out() << "demo student: " << account->email << Qt::endl << "password: " << account->password << Qt::endl;
     return 0;
 }
 
@@ -133,7 +129,7 @@ int main(int argc, char **argv)
         u"  serve [--port N]   serve the REST interface on 127.0.0.1 (port 0: any free port)\n"
         u"  import FILE        load documents from a JSON file\n"
         u"  add-user EMAIL     create an account; the password is read from standard input\n"
-        u"  seed               fill an empty catalogue with the demo content and print the demo student\n\n"_s +
+        u"  seed               fill an empty store with the demo content and print the demo student\n\n"_s +
         QString::fromLatin1(velnor::localcloud::Importer::formatHelp));
     parser.addHelpOption();
     parser.addPositionalArgument(u"command"_s, u"serve, import, add-user or seed"_s);

@@ -23,8 +23,7 @@ private slots:
     void picturesArePngs();
     void slideTextStaysInsideTheSidebarPage();
     void secondSeedDoesNothing();
-    void storeWithAccountsGetsTheCatalogue();
-    void demoStudentMadeEarlierIsKept();
+    void storeWithAnAccountIsNotSeeded();
 
 private:
     QJsonArray list(const QByteArray &relative)
@@ -180,35 +179,12 @@ void tst_LocalcloudSeed::secondSeedDoesNothing()
     QVERIFY(!reopened.seedDemoContentIfEmpty());
 }
 
-void tst_LocalcloudSeed::storeWithAccountsGetsTheCatalogue()
-{
-    // A newcomer who adds an account first still gets the demo catalogue and the demo student.
-    QTemporaryDir dir;
-    Service service(dir.path());
-    CloudCaller cloud(service);
-    const QString token = cloud.tokenFor(u"first@example.com"_s);
-    QVERIFY(!token.isEmpty());
-    const auto demo = service.seedDemoContentIfEmpty();
-    QVERIFY(demo);
-    QVERIFY(!demo->password.isEmpty());
-    const CloudReply departments = cloud.call("GET", CloudCaller::documents() + "/notes", {}, token);
-    QCOMPARE(departments.status, 200);
-    QVERIFY(!departments.object().value(u"documents").toArray().isEmpty());
-    QVERIFY(!service.seedDemoContentIfEmpty()); // a catalogue is there now
-}
-
-void tst_LocalcloudSeed::demoStudentMadeEarlierIsKept()
+void tst_LocalcloudSeed::storeWithAnAccountIsNotSeeded()
 {
     QTemporaryDir dir;
     Service service(dir.path());
-    CloudCaller cloud(service);
-    QVERIFY(!cloud.tokenFor(u"demo@velnor.local"_s, u"chosen-before"_s).isEmpty());
-    const auto demo = service.seedDemoContentIfEmpty();
-    QVERIFY(demo);
-    QVERIFY(demo->password.isEmpty());
-    const CloudReply reply = cloud.auth(
-        "signInWithPassword", {{u"email"_s, u"demo@velnor.local"_s}, {u"password"_s, u"chosen-before"_s}});
-    QCOMPARE(reply.status, 200);
+    QVERIFY(!CloudCaller(service).tokenFor(u"first@example.com"_s).isEmpty());
+    QVERIFY(!service.seedDemoContentIfEmpty());
 }
 
 QTEST_MAIN(tst_LocalcloudSeed)

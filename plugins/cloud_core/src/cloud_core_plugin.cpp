@@ -66,7 +66,7 @@ QFuture<std::shared_ptr<Service>> openLocalService(const QString &projectId)
         auto service = std::make_shared<Service>(Service::defaultDataDir(), projectId);
         if (!service->isOpen())
             return service;
-        if (const auto demo = service->seedDemoContentIfEmpty(); demo && !demo->password.isEmpty()) {
+        if (const auto demo = service->seedDemoContentIfEmpty()) {
             std::printf("Demo student: %s  password: %s\n", qUtf8Printable(demo->email),
                         qUtf8Printable(demo->password));
             std::fflush(stdout);

@@ -57,10 +57,8 @@ public:
     // purpose, so a server runs these apart from everything else.
     static bool hashesPassword(const Request &request);
 
-    // Seeds the demo catalogue when its collections (notes, Aptitude, Carousel Ads) are empty,
-    // whatever accounts exist; returns the demo student when it seeded, std::nullopt otherwise.
-    // The student is created only when missing: its password (generated now) is empty when an
-    // earlier demo student was kept. The demo
+    // Seeds the demo content when the store holds no documents and no accounts; returns the demo
+    // student (with a password generated now) when it seeded, std::nullopt otherwise. The demo
     // pictures and PDFs are painted here, so it needs a QGuiApplication (offscreen is enough).
     std::optional<DemoAccount> seedDemoContentIfEmpty();
 
