@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcorotask.h>
@@ -208,9 +209,12 @@ QCoro::Task<> LoginScreenState::login()
             co_return;
         showToast(ui::ToastKind::Success, {u"Login Successful! \U0001F389"_s,
                                            u"Welcome back! Enjoy our services \U0001F60E\U0001F680"_s});
-        const std::chrono::milliseconds delay = homeDelay;
-        auto wait = QCoro::sleepFor(delay);
-        co_await std::move(wait);
+        // A precise timer: a coarse one may end up to 5 % early.
+        QTimer wait;
+        wait.setTimerType(Qt::PreciseTimer);
+        wait.setSingleShot(true);
+        wait.start(homeDelay);
+        co_await wait;
         if (!self)
             co_return;
         auto *navigator = ui::Navigator::of(m_screen);

@@ -1,4 +1,5 @@
 #include "await_sync.h"
+#include "missing_tool.h"
 
 #include <velnor/cloud/app.h>
 #include <velnor/cloud/error.h>
@@ -62,7 +63,8 @@ private Q_SLOTS:
                                  u"/third_party/firebase-tools/"_s + firebaseToolsVersion +
                                  u"/node_modules/.bin/firebase"_s;
         if (!QFile::exists(firebase))
-            QSKIP("firebase-tools is not installed (scripts/bootstrap installs it into third_party/)");
+            VELNOR_SKIP_MISSING_TOOL(
+                "firebase-tools is not installed (scripts/bootstrap installs it into third_party/)");
         const quint16 port = freePort();
         const QString config =
             uR"({"emulators":{"auth":{"host":"127.0.0.1","port":%1},"hub":{"host":"127.0.0.1","port":%2},)"
@@ -82,13 +84,13 @@ private Q_SLOTS:
         m_emulator.start(firebase,
                          {u"emulators:start"_s, u"--only"_s, u"auth"_s, u"--project"_s, u"demo-velnor"_s});
         if (!m_emulator.waitForStarted(20000))
-            QSKIP("the Authentication emulator could not be started");
+            VELNOR_SKIP_MISSING_TOOL("the Authentication emulator could not be started");
         QByteArray out;
         while (!out.contains("All emulators ready") && m_emulator.waitForReadyRead(60000))
             out += m_emulator.readAll();
         if (!out.contains("All emulators ready"))
-            QSKIP(qPrintable(u"the Authentication emulator did not come up: "_s +
-                             QString::fromUtf8(out.right(400))));
+            VELNOR_SKIP_MISSING_TOOL(u"the Authentication emulator did not come up: "_s +
+                                     QString::fromUtf8(out.right(400)));
         m_host = u"127.0.0.1:%1"_s.arg(port);
     }
 

@@ -1,5 +1,6 @@
 #include "await_sync.h"
 #include "cloud_test_backend.h"
+#include "missing_tool.h"
 
 #include <velnor/cloud/credential_store.h>
 
@@ -20,7 +21,7 @@ private Q_SLOTS:
     {
         velnor::cloud::CredentialStore probe(u"velnor-cloud-probe"_s);
         if (!awaitSync(probe.write(u"probe"_s, "1")))
-            QSKIP("no Secret Service here; run under tests/cloud/with-keyring");
+            VELNOR_SKIP_MISSING_TOOL("no Secret Service here; run under scripts/with-keyring");
         awaitSync(probe.remove(u"probe"_s));
         QString error;
         QVERIFY2(m_backend.start(&error), qPrintable(error));

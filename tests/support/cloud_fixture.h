@@ -63,6 +63,9 @@ public:
     // The engine's other side, where no plugin serves the cloud channels: calls sent from it fail
     // as when the authentication plugin is missing.
     UiMessengerRef unservedMessenger() const { return m_engine->hostMessenger(); }
+    // Where the calls sent from unservedMessenger() arrive: a test may answer them there, as the
+    // client SDK would.
+    UiMessengerRef unservedMessengerPeer() const { return m_engine->appMessenger(); }
 
     // Creates an account (which signs it in) and signs out again.
     bool createAccount(const QString &email, const QString &password);

@@ -2,6 +2,7 @@
 #include "await_sync.h"
 #include "cloud_fixture.h"
 #include "console_capture.h"
+#include "missing_tool.h"
 
 #include "Authentication/AuthWrapper.h"
 #include "Authentication/LoginPage.h"
@@ -116,11 +117,13 @@ void TestAuthWrapper::signedInStudentGoesStraightHome()
         cloud.reset();
         cloud = std::make_unique<CloudFixture>(folder.path());
         QVERIFY(cloud->start());
-        const bool keyringExpected = qEnvironmentVariableIsSet("VELNOR_EXPECT_KEYRING") &&
-                                     !qEnvironmentVariableIsSet("VELNOR_NO_KEYRING");
-        if (cloud->signedInEmail().isEmpty() && !keyringExpected)
-            QSKIP("No credential store here (it needs a D-Bus session with a Secret Service), so the sign-in "
-                  "cannot outlive the run; tst_auth_wrapper_restored runs this case with one.");
+        if (cloud->signedInEmail().isEmpty()) {
+            if (!qEnvironmentVariableIsSet("VELNOR_EXPECT_KEYRING"))
+                QSKIP("No credential store in this run, so the sign-in cannot outlive it; "
+                      "tst_auth_wrapper_restored runs this case with one.");
+            if (qEnvironmentVariableIsSet("VELNOR_NO_KEYRING"))
+                VELNOR_SKIP_MISSING_TOOL("dbus-run-session or gnome-keyring-daemon (scripts/with-keyring)");
+        }
     }
     QCOMPARE(cloud->signedInEmail(), studentEmail);
 

@@ -1,4 +1,5 @@
 #include "accounts_test_window.h"
+#include "animation_clock.h"
 
 #include "Authentication/LoginPage.h"
 #include "Authentication/LoginScreen.h"
@@ -9,14 +10,10 @@
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "velnor/ui/text_field.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
-
-#include <algorithm>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using velnor::app::AccountScreenFrame;
@@ -25,7 +22,9 @@ using velnor::app::LoginPage;
 using velnor::app::LoginScreen;
 using velnor::app::RegisterPage;
 using velnor::app::TextLink;
+using namespace std::chrono_literals;
 using velnor::testing::AccountsTestWindow;
+using velnor::testing::AnimationClock;
 using velnor::testing::child;
 using velnor::testing::click;
 using velnor::testing::labelWithText;
@@ -35,29 +34,6 @@ QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
 {
     return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }
-
-// Keeps the farthest a widget has moved towards one side (+1 right, -1 left) while it lives.
-class MoveLog final : public QObject
-{
-public:
-    MoveLog(QWidget *widget, int side, std::shared_ptr<int> farthest)
-        : QObject(widget), m_side(side), m_farthest(std::move(farthest))
-    {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Move)
-            *m_farthest = std::max(*m_farthest, static_cast<QWidget *>(watched)->x() * m_side);
-        return false;
-    }
-
-private:
-    int m_side;
-    std::shared_ptr<int> m_farthest;
-};
 
 } // namespace
 
@@ -172,6 +148,8 @@ void TestLandingPage::controlsSlideInNewScreensAndBack()
     AccountsTestWindow window([services] { return new LoginPage(services); });
     QWidget *landing = window.top();
     const QImage before = landing->grab().toImage();
+    const int width = window.window()->width();
+    AnimationClock clock;
 
     click(child<QWidget>(landing, control));
     QVERIFY(window.navigator()->isTransitioning());
@@ -179,26 +157,32 @@ void TestLandingPage::controlsSlideInNewScreensAndBack()
     QVERIFY(opened != landing);
     QVERIFY(opensSignIn ? bool(qobject_cast<LoginScreen *>(opened))
                         : bool(qobject_cast<RegisterPage *>(opened)));
-    // Only the new page moves, starting beside the window on its side; the landing page stays put.
-    QCOMPARE(opened->x(), fromSide * window.navigator()->width());
-    QTRY_VERIFY(qAbs(opened->x()) < window.navigator()->width());
+    QCoreApplication::processEvents(); // the animation system takes the slide on
+    // Halfway through its 300 ms, the linear slide has come half the way from its side; only the new
+    // page moves.
+    clock.step(150ms);
+    QVERIFY2(qAbs(opened->x() - fromSide * width / 2) <= 1, qPrintable(QString::number(opened->x())));
     QCOMPARE(landing->pos(), QPoint(0, 0));
     QVERIFY(landing->isVisible());
-
-    QVERIFY(window.settle());
+    clock.step(149ms);
+    QVERIFY(window.navigator()->isTransitioning());
+    QVERIFY2(opened->x() * fromSide > 0, qPrintable(QString::number(opened->x())));
+    clock.step(1ms);
+    QVERIFY(!window.navigator()->isTransitioning());
     QCOMPARE(window.navigator()->depth(), 2);
     QCOMPARE(opened->pos(), QPoint(0, 0));
 
+    // Back: the same slide, the other way, in the same time.
     QPointer<QWidget> leaving(opened);
-    // It leaves towards its side: every frame moves it, so the positions it takes tell.
-    const auto farthest = std::make_shared<int>(0);
-    new MoveLog(opened, fromSide, farthest);
-    QElapsedTimer clock;
-    clock.start();
     window.navigator()->pop();
-    QVERIFY(window.settle());
-    QVERIFY2(*farthest > 0, qPrintable(QString::number(*farthest)));
-    QVERIFY(clock.elapsed() >= 250);
+    QCoreApplication::processEvents();
+    clock.step(150ms);
+    QVERIFY(leaving);
+    QVERIFY2(qAbs(leaving->x() - fromSide * width / 2) <= 1, qPrintable(QString::number(leaving->x())));
+    clock.step(149ms);
+    QVERIFY(window.navigator()->isTransitioning());
+    clock.step(1ms);
+    QVERIFY(!window.navigator()->isTransitioning());
     QTRY_VERIFY(!leaving);
     QCOMPARE(window.navigator()->depth(), 1);
     QCOMPARE(window.top(), landing);
@@ -243,7 +227,7 @@ void TestLandingPage::onlyTheRegisterWordReacts()
     // A press that leaves the word before the release is no click either.
     QTest::mousePress(link, Qt::LeftButton, {}, link->rect().center());
     QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(link->width() + 20, link->height() / 2));
-    QTest::qWait(50);
+    // A click pushes at once, so no page has come by now.
     QCOMPARE(window.navigator()->depth(), 1);
 
     click(link);

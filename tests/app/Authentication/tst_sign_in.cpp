@@ -4,6 +4,7 @@
 #include "Authentication/LoginScreen.h"
 #include "Authentication/text_link.h"
 #include "MainScreens/homepage.h"
+#include "velnor/engine/method_channel.h"
 #include "velnor/plugins/window_frame.h"
 #include "velnor/toolkit/caption_button.h"
 #include "velnor/toolkit/window_frame.h"
@@ -11,6 +12,7 @@
 #include "velnor/ui/text_field.h"
 #include "velnor/ui/toast.h"
 
+#include <QCborMap>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +39,39 @@ QList<Toast *> toastsIn(const QWidget *window)
 {
     return window->findChildren<Toast *>();
 }
+
+// When the first toast came up and when the navigator's stack next changed, in nanoseconds on the
+// monotonic clock the application's timers run on, noted as they happen rather than when a test
+// polls for them.
+class Moments final : public QObject
+{
+public:
+    explicit Moments(velnor::ui::Navigator *navigator)
+    {
+        m_clock.start();
+        qApp->installEventFilter(this);
+        connect(navigator, &velnor::ui::Navigator::stackChanged, this, [this] {
+            if (m_stackChanged < 0)
+                m_stackChanged = m_clock.nsecsElapsed();
+        });
+    }
+
+    qint64 toastShown() const { return m_toastShown; }
+    qint64 stackChanged() const { return m_stackChanged; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_toastShown < 0 && qobject_cast<Toast *>(watched))
+            m_toastShown = m_clock.nsecsElapsed();
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    qint64 m_toastShown = -1;
+    qint64 m_stackChanged = -1;
+};
 } // namespace
 
 // Signing in against the real local service, through the form's real widgets.
@@ -52,7 +87,8 @@ private Q_SLOTS:
     void successLeavesOnlyTheHomeScreen();
     void failureShowsTheCodesToast_data();
     void failureShowsTheCodesToast();
-    void failureOutsideTheServiceIsAServerError();
+    void failuresWithoutTheServicesMessage_data();
+    void failuresWithoutTheServicesMessage();
     void sendsTrimmedInputsAndKeepsTheFields();
     void busyOverlayBlocksThePanelsButNotTheTitleBar();
 
@@ -105,15 +141,13 @@ void TestSignIn::fillAndLogin(const QString &email, const QString &password)
 
 void TestSignIn::successLeavesOnlyTheHomeScreen()
 {
-    QElapsedTimer clock;
+    Moments moments(m_window->navigator());
     fillAndLogin(studentEmail, studentPassword);
-    clock.start();
     QVERIFY(overlay()->isVisible());
     QVERIFY(!loginButton()->isEnabled());
     QCOMPARE(loginButton()->text(), QString());
 
     QTRY_COMPARE(toastsIn(m_window->window()).size(), 1);
-    const auto shown = clock.elapsed();
     const auto &options = toastsIn(m_window->window()).first()->options();
     QCOMPARE(options.kind, ToastKind::Success);
     QCOMPARE(options.title, u"Login Successful! \U0001F389"_s);
@@ -123,7 +157,10 @@ void TestSignIn::successLeavesOnlyTheHomeScreen()
     QVERIFY(m_screen && overlay()->isVisible());
 
     QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomeScreen *>(m_window->top()), 5000);
-    QVERIFY2(clock.elapsed() - shown >= 1900, qPrintable(QString::number(clock.elapsed() - shown)));
+    // The wait starts after the toast has come up and ends before the home screen is pushed.
+    QVERIFY(moments.toastShown() >= 0);
+    QVERIFY2(moments.stackChanged() - moments.toastShown() >= 2'000'000'000LL,
+             qPrintable(QString::number((moments.stackChanged() - moments.toastShown()) / 1'000'000)));
     QVERIFY(m_window->settle());
     QTRY_VERIFY(!m_screen);
     QCOMPARE(m_window->navigator()->depth(), 1);
@@ -157,7 +194,8 @@ void TestSignIn::failureShowsTheCodesToast()
         const auto failure = m_cloud->signInFailure(email, password);
         QVERIFY(failure.has_value());
         QVERIFY(failure->first != "user-not-found"_L1 && failure->first != "wrong-password"_L1);
-        description = failure->second.isEmpty() ? u"An unknown error occurred."_s : failure->second;
+        QVERIFY(!failure->second.isEmpty()); // the empty message has its own case
+        description = failure->second;
     }
 
     fillAndLogin(email, password);
@@ -180,12 +218,33 @@ void TestSignIn::failureShowsTheCodesToast()
     QCOMPARE(m_cloud->signedInEmail(), QString());
 }
 
-void TestSignIn::failureOutsideTheServiceIsAServerError()
+void TestSignIn::failuresWithoutTheServicesMessage_data()
 {
-    // No plugin answers this client: the failure carries no code of the authentication service.
-    velnor::toolkit::AuthClient unanswered(m_cloud->unservedMessenger());
+    QTest::addColumn<QString>("code"); // empty: nothing answers the channel
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("no plugin answers") << QString() << u"Server Error"_s << u"Please try again later."_s;
+    QTest::newRow("a code without a message")
+        << u"user-disabled"_s << u"Login Error"_s << u"An unknown error occurred."_s;
+}
+
+void TestSignIn::failuresWithoutTheServicesMessage()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, title);
+    QFETCH(QString, description);
+    // The client SDK side of the authentication channel, where the sign-in fails before or without
+    // the service: the local service always words its failures.
+    velnor::engine::MethodChannel sdk(m_cloud->unservedMessengerPeer(), u"AuthenticationChannel"_s);
+    if (!code.isEmpty()) {
+        sdk.setMethodCallHandler(
+            [code](const velnor::engine::MethodCall &, velnor::engine::MethodResult result) {
+                result.error(code, QString(), QCborMap{{u"service"_s, u"auth"_s}});
+            });
+    }
+    velnor::toolkit::AuthClient client(m_cloud->unservedMessenger());
     velnor::app::AppServices services = m_cloud->services();
-    services.auth = &unanswered;
+    services.auth = &client;
     m_window = std::make_unique<AccountsTestWindow>([services] { return new LoginScreen(services); });
     m_screen = m_window->top();
 
@@ -195,8 +254,8 @@ void TestSignIn::failureOutsideTheServiceIsAServerError()
     QVERIFY(loginButton()->isEnabled());
     const auto &options = toastsIn(m_window->window()).first()->options();
     QCOMPARE(options.kind, ToastKind::Error);
-    QCOMPARE(options.title, u"Server Error"_s);
-    QCOMPARE(options.description, u"Please try again later."_s);
+    QCOMPARE(options.title, title);
+    QCOMPARE(options.description, description);
     QCOMPARE(options.slideDuration, std::chrono::milliseconds(1000));
     m_window.reset();
 }

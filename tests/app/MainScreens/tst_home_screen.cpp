@@ -149,8 +149,11 @@ void TestHomeScreen::leavingTheDashboardWhileItLoadsDropsItsResults()
     tap(fresh.findChild<QWidget *>(u"menuSupport"_s));
     QVERIFY(!dashboard);
     QVERIFY(qobject_cast<SupportPage *>(fresh.currentPane()));
-    // The reads still answer; their results find no dashboard and touch nothing.
-    QTest::qWait(500);
+    // The reads still answer; their results find no dashboard and touch nothing. A dashboard made now
+    // sends the same reads after them: once it has its answers, so had the one that left.
+    DashboardScreen witness(m_cloud.services());
+    QTRY_VERIFY(!witness.isLoading());
+    QCOMPARE(witness.departmentCards()->size(), 1);
     QVERIFY(qobject_cast<SupportPage *>(fresh.currentPane()));
     QCOMPARE(console.lines(), QStringList());
 }
@@ -239,6 +242,11 @@ void TestHomeScreen::signOutDialogAnswers()
     QFETCH(bool, signsOut);
 
     QPointer<HomeScreen> shown(home());
+    // The dashboard's reads end first: one that a sign-out overtakes fails for want of a user, and its
+    // line on the console is the dashboard's, not the sign-out's.
+    auto *dashboard = qobject_cast<DashboardScreen *>(home()->currentPane());
+    QVERIFY(dashboard);
+    QTRY_VERIFY(!dashboard->isLoading());
     QPointer<AlertDialog> dialog(openSignOutDialog());
     QVERIFY(dialog);
     ConsoleCapture console;
@@ -251,9 +259,10 @@ void TestHomeScreen::signOutDialogAnswers()
         QTRY_VERIFY(!shown);
         QVERIFY(!m_cloud.isSignedIn());
     } else {
-        QTest::qWait(100);
-        QCOMPARE(m_navigator->topPage(), shown.data());
+        // A sign-out would have reached the service before this question, which ends the session at
+        // once; and only a sign-out replaces the page.
         QVERIFY(m_cloud.isSignedIn());
+        QCOMPARE(m_navigator->topPage(), shown.data());
     }
     QCOMPARE(console.lines(), QStringList());
 }

@@ -142,11 +142,12 @@ void TestHomeSlides::paneSwitchDoesNotReadTheSlidesAgain()
         QJsonObject{{u"Carousel Ads/new"_s, QJsonObject{{u"image"_s, u"https://img.example/n.png"_s}}}}));
     for (const QString &entry : {u"menuSupport"_s, u"menuDashboard"_s}) {
         QTest::mouseClick(home->findChild<QWidget *>(entry), Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::qWait(200);
         QCOMPARE(shownCase(home), u"slideEmpty"_s);
     }
-    auto *dashboard = qobject_cast<DashboardScreen *>(home->currentPane());
-    QTRY_VERIFY(!dashboard->isLoading());
+    // A home screen made now reads the slides after any read the switches started: once it shows the
+    // new slide, such a read would have ended too.
+    HomeScreen witness(m_cloud->services());
+    QTRY_COMPARE(shownCase(&witness), u"slideCarousel"_s);
     QCOMPARE(shownCase(home), u"slideEmpty"_s);
     QVERIFY(home->carouselImages().isEmpty());
 }

@@ -26,14 +26,14 @@ void TestMain::stepsRunInOrder_data()
     QTest::addColumn<bool>("cloudFails");
     QTest::addColumn<bool>("allowed");
     QTest::addColumn<QStringList>("expected");
-    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("exitCode"); // 0: the run goes on
     const QString init = QStringLiteral("initializeApp");
     const QString notify = QStringLiteral("initialize");
     const QString query = QStringLiteral("isNotificationAllowed");
     const QString ask = QStringLiteral("requestPermission");
     QTest::newRow("not allowed: asks for permission")
-        << false << false << QStringList{init, notify, query, ask} << -1;
-    QTest::newRow("allowed: does not ask") << false << true << QStringList{init, notify, query} << -1;
+        << false << false << QStringList{init, notify, query, ask} << 0;
+    QTest::newRow("allowed: does not ask") << false << true << QStringList{init, notify, query} << 0;
     QTest::newRow("cloud fails: stops there") << true << false << QStringList{init} << 1;
 }
 
@@ -71,12 +71,18 @@ void TestMain::stepsRunInOrder()
         result.success(call.method == QLatin1String("isNotificationAllowed") ? allowed : true);
     });
 
-    // The application ends the run itself when its start-up fails.
-    QEventLoop loop;
-    QTimer::singleShot(1500, &loop, [&] { loop.exit(-1); });
-    QCOMPARE(loop.exec(), exitCode);
-
-    QCOMPARE(calls, expected);
+    if (exitCode != 0) {
+        // The application ends the run itself when its start-up fails; the timer only bounds a hang.
+        QEventLoop loop;
+        QTimer::singleShot(60000, &loop, [&] { loop.exit(-1); });
+        QCOMPARE(loop.exec(), exitCode);
+        QCOMPARE(calls, expected);
+    } else {
+        // A start-up that gets through ends by building the root; the permission request before it
+        // is not awaited, so its call may come in just after.
+        QTRY_VERIFY_WITH_TIMEOUT(!root->findChildren<QWidget *>().isEmpty(), 60000);
+        QTRY_COMPARE(calls, expected);
+    }
     const QStringList keys{QStringLiteral("apiKey"),        QStringLiteral("authDomain"),
                            QStringLiteral("databaseURL"),   QStringLiteral("projectId"),
                            QStringLiteral("storageBucket"), QStringLiteral("messagingSenderId"),
