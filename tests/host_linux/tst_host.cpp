@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 // The real program on this test's own X display.
 class TestHost : public QObject
 {
@@ -213,19 +215,24 @@ void TestHost::doubleClickOnTheDragAreaMaximisesAndRestores()
     QProcess velnor;
     const QRect restored = startShown(velnor, data.path());
     QVERIFY(restored.isValid());
-    const auto doubleClickAt = [](QPoint p) {
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QTest::qWait(100);
-        run(QStringLiteral("xdotool"),
-            {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-             QStringLiteral("--delay"), QStringLiteral("120"), QStringLiteral("1")});
+    // Double-clicks at p until the window's place passes `reached`. A loaded machine may stretch the two
+    // clicks past the double-click interval, so up to three tries; a click that never arrives fails all.
+    const auto doubleClickUntil = [&velnor](QPoint p, const std::function<bool(QRect)> &reached) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                 QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                 QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+            if (QTest::qWaitFor([&] { return reached(visibleWindows(velnor.processId()).value(0)); }, 5000))
+                return true;
+        }
+        return false;
     };
-    doubleClickAt(restored.topLeft() + QPoint(400, 15));
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(velnor.processId()).value(0), QRect(0, 0, 1920, 1080), 10000);
+    QVERIFY(doubleClickUntil(restored.topLeft() + QPoint(400, 15),
+                             [](QRect window) { return window == QRect(0, 0, 1920, 1080); }));
     QTest::qWait(300);
-    doubleClickAt(QPoint(800, 15));
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows(velnor.processId()).value(0).size(), restored.size(), 10000);
+    QVERIFY(
+        doubleClickUntil(QPoint(800, 15), [&](QRect window) { return window.size() == restored.size(); }));
     velnor.kill();
     velnor.waitForFinished();
     if (manager.state() == QProcess::Running) {
