@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velnor/engine/channel_error_codes.h"
+
 #include <QByteArray>
 #include <QCborValue>
 #include <QString>
@@ -47,12 +49,5 @@ QByteArray encodeSuccess(const QCborValue &value);
 QByteArray encodeError(const MethodError &error);
 // A reply that cannot be read becomes an error with code "malformed-reply".
 Reply decodeReply(const QByteArray &bytes);
-
-// Error codes of the channel layer itself.
-inline constexpr char kMalformedMessage[] = "malformed-message";
-inline constexpr char kMalformedReply[] = "malformed-reply";
-inline constexpr char kNoHandler[] = "channel-not-found";
-inline constexpr char kNotImplemented[] = "not-implemented";
-inline constexpr char kNoAnswer[] = "no-answer";
 
 } // namespace velnor::engine

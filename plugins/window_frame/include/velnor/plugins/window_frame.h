@@ -13,7 +13,8 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
-#define WINDOW_FRAME_EXPORT __declspec(dllexport)
+/* On Windows the layer lives in the host program, whose module-definition file exports it. */
+#define WINDOW_FRAME_EXPORT
 #else
 #define WINDOW_FRAME_EXPORT __attribute__((visibility("default")))
 #endif
@@ -27,6 +28,14 @@ enum { FRAME_CUSTOM = 1, FRAME_START_HIDDEN = 2 };
 
 /* The class (object) name the layer recognises as the host's main window. */
 #define HOST_WINDOW_CLASS "VELNOR_HOST_WINDOW"
+#define HOST_WINDOW_CLASS_WIDE L"" HOST_WINDOW_CLASS
+/* The class (object) name of the engine's view window, which the layer also recognises. */
+#define ENGINE_VIEW_WINDOW_CLASS "UiEngineView"
+#define ENGINE_VIEW_WINDOW_CLASS_WIDE L"" ENGINE_VIEW_WINDOW_CLASS
+
+/* The private window message that carries a FrameCommand to the main window (WM_APP + 0x100): wparam
+ * is the kind, lparam the layer's own copy of the command. */
+#define FRAME_COMMAND_MESSAGE 0x8100u
 
 /* Kinds of FRAME_COMMAND_MESSAGE. */
 enum { FRAME_SET_POSITION = 1, FRAME_SET_CAPTION = 2, FRAME_REFRESH_VIEW = 3 };

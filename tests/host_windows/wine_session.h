@@ -1,0 +1,41 @@
+#pragma once
+
+#include "host_run.h"
+
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// A private Wine prefix for one test program, booted once, and a program folder holding the
+// cross-built velnor_windows.exe beside the test builds of the libraries it loads.
+class WineSession final
+{
+public:
+    WineSession();
+    ~WineSession();
+    WineSession(const WineSession &) = delete;
+    WineSession &operator=(const WineSession &) = delete;
+
+    // Boots the prefix and fills the program folder; false with a reason when it cannot.
+    bool start(QString *error);
+
+    enum class Program {
+        Host,        // velnor_windows.exe
+        Launcher,    // starts velnor_windows.exe; "\uD800" in an argument stands for that surrogate
+        WindowProbe, // drives the host's window classes outside the program
+    };
+
+    // Runs a program of the folder with the arguments and the extra environment of the test libraries.
+    HostRun run(const QStringList &arguments, const QProcessEnvironment &extra = {},
+                Program program = Program::Host);
+
+    // Sets or (with no value) removes the user's AppsUseLightTheme value in the prefix's registry.
+    bool setAppsUseLightTheme(std::optional<quint32> value);
+
+private:
+    int wine(const QStringList &arguments, int timeoutMs);
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_environment;
+};
