@@ -192,18 +192,29 @@ LRESULT Win32FrameLayer::calcCustomFrame(HWND window, WPARAM wparam, LPARAM lpar
 
 LRESULT Win32FrameLayer::hitTest(HWND window, WPARAM wparam, LPARAM lparam)
 {
+    const POINT point{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+    if (inTopResizeBand(point)) {
+        RECT frame{};
+        GetWindowRect(window, &frame);
+        const int corner = resizeFrame(dpiOf(window));
+        if (point.x < frame.left + corner)
+            return HTTOPLEFT;
+        if (point.x >= frame.right - corner)
+            return HTTOPRIGHT;
+        return HTTOP;
+    }
     const LRESULT hit = DefSubclassProc(window, WM_NCHITTEST, wparam, lparam);
-    if (hit != HTCLIENT || !inTopResizeBand(POINT{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}))
+    switch (hit) {
+    case HTCAPTION:
+    case HTSYSMENU:
+    case HTMINBUTTON:
+    case HTMAXBUTTON:
+    case HTCLOSE:
+    case HTHELP:
+        return HTCLIENT; // the system's caption is gone: that area belongs to the application
+    default:
         return hit;
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    const int corner = resizeFrame(dpiOf(window));
-    const int x = GET_X_LPARAM(lparam);
-    if (x < frame.left + corner)
-        return HTTOPLEFT;
-    if (x >= frame.right - corner)
-        return HTTOPRIGHT;
-    return HTTOP;
+    }
 }
 
 bool Win32FrameLayer::inTopResizeBand(POINT screenPoint) const

@@ -56,6 +56,7 @@ private slots:
     void showGate_data();
     void showGate();
     void frameChannelAnswersErrors();
+    void customFrame();
     void windowObject();
 
 private:
@@ -255,8 +256,9 @@ void WindowsHostTest::consumedMessages()
     QStringList values;
     for (const QString &line : run.lines(QStringLiteral("dwm set-attribute")))
         values << HostRun::field(line, QStringLiteral("value"));
-    QCOMPARE(values, themeReread ? QStringList{QStringLiteral("0"), QStringLiteral("1")}
-                                 : QStringList{QStringLiteral("0")});
+    const QStringList expected = themeReread ? QStringList{QStringLiteral("0"), QStringLiteral("1")}
+                                             : QStringList{QStringLiteral("0")};
+    QCOMPARE(values, expected);
 }
 
 void WindowsHostTest::theme_data()
@@ -352,6 +354,33 @@ void WindowsHostTest::frameChannelAnswersErrors()
                  unknown.contains("The method \"fly\" is not implemented."),
              unknown.constData());
     QVERIFY2(malformed.contains("malformed-message"), malformed.constData());
+}
+
+void WindowsHostTest::customFrame()
+{
+    // No system caption: the client area reaches the top edge; the side and bottom borders stay.
+    const QString state = m_plain.line(QStringLiteral("state ready"));
+    const QRect window = rect(HostRun::field(state, QStringLiteral("window")));
+    const QRect client = rect(HostRun::field(state, QStringLiteral("client")));
+    const int border = (window.width() - client.width()) / 2;
+    QVERIFY(border > 0);
+    QCOMPARE(client.height(), window.height() - border);
+
+    // The top edge resizes, also where the view covers it; the old caption area is the application's.
+    QCOMPARE(m_plain.line(QStringLiteral("hit-test ")),
+             QStringLiteral("hit-test top=%1 top-left=%2 caption-area=%3 view-top=%4")
+                 .arg(12)
+                 .arg(13)
+                 .arg(1)
+                 .arg(-1));
+
+    // Maximised with a cut of 1, the client area overhangs the work area by 1 pixel on every side.
+    const QString maximized = m_plain.line(QStringLiteral("maximized "));
+    QCOMPARE(HostRun::field(maximized, QStringLiteral("zoomed")), QStringLiteral("1"));
+    QCOMPARE(HostRun::field(maximized, QStringLiteral("reported")), QStringLiteral("1"));
+    const QRect work = rect(HostRun::field(maximized, QStringLiteral("work")));
+    QCOMPARE(rect(HostRun::field(maximized, QStringLiteral("client-on-screen"))),
+             work.adjusted(-1, -1, 1, 1));
 }
 
 void WindowsHostTest::windowObject()

@@ -47,10 +47,7 @@ WineSession::WineSession()
 
 WineSession::~WineSession()
 {
-    QProcess stop;
-    stop.setProcessEnvironment(m_environment);
-    stop.start(QStringLiteral("wineserver"), {QStringLiteral("-k")});
-    stop.waitForFinished(30000);
+    stopServer();
 }
 
 bool WineSession::start(QString *error)
@@ -72,16 +69,48 @@ bool WineSession::start(QString *error)
             return false;
         }
     }
-    // A persistent server for the whole test program: each run then starts in about a second.
-    QProcess server;
-    server.setProcessEnvironment(m_environment);
-    server.start(QStringLiteral("wineserver"), {QStringLiteral("-p")});
-    server.waitForFinished(30000);
+    startServer();
     if (wine({QStringLiteral("wineboot"), QStringLiteral("-i")}, 180000) != 0) {
         *error = QStringLiteral("wineboot failed");
         return false;
     }
+    // A virtual desktop of a fixed size, large enough for the 2560 x 1440 window of 192 DPI (the
+    // system keeps a new window within the screen), whatever the X display offers.
+    const QString explorer = QStringLiteral("HKCU\\Software\\Wine\\Explorer");
+    if (wine({QStringLiteral("reg"), QStringLiteral("add"), explorer, QStringLiteral("/v"),
+              QStringLiteral("Desktop"), QStringLiteral("/d"), QStringLiteral("Default"),
+              QStringLiteral("/f")},
+             60000) != 0 ||
+        wine({QStringLiteral("reg"), QStringLiteral("add"), explorer + QStringLiteral("\\Desktops"),
+              QStringLiteral("/v"), QStringLiteral("Default"), QStringLiteral("/d"),
+              QStringLiteral("2600x1500"), QStringLiteral("/f")},
+             60000) != 0) {
+        *error = QStringLiteral("cannot set up the virtual desktop");
+        return false;
+    }
+    // The desktop takes its size when it starts: start the prefix's processes again.
+    stopServer();
+    startServer();
     return true;
+}
+
+void WineSession::startServer()
+{
+    // Persistent for the whole test program: each run then starts in about a second.
+    QProcess server;
+    server.setProcessEnvironment(m_environment);
+    server.start(QStringLiteral("wineserver"), {QStringLiteral("-p")});
+    server.waitForFinished(30000);
+}
+
+void WineSession::stopServer()
+{
+    for (const char *option : {"-k", "-w"}) {
+        QProcess server;
+        server.setProcessEnvironment(m_environment);
+        server.start(QStringLiteral("wineserver"), {QString::fromLatin1(option)});
+        server.waitForFinished(30000);
+    }
 }
 
 int WineSession::wine(const QStringList &arguments, int timeoutMs)

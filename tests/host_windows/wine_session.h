@@ -35,6 +35,8 @@ public:
 
 private:
     int wine(const QStringList &arguments, int timeoutMs);
+    void startServer();
+    void stopServer();
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment;

@@ -127,10 +127,37 @@ void TestApplication::check(UiEngine_ *engine, HWND mainWindow)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     logState("resized", engine, mainWindow);
 
-    callFrameChannel(engine,
-                     {0xa1, 0x66, 'm', 'e', 't', 'h', 'o', 'd', 0x63, 'f', 'l', 'y'}); // {"method": "fly"}
-    callFrameChannel(engine, {0x82, 0x01, 0x02});                                      // [1, 2]
+    // The custom frame: no caption; the top edge resizes, through the view too.
+    GetWindowRect(mainWindow, &window);
+    const LONG middle = (window.left + window.right) / 2;
+    const auto hit = [](HWND target, LONG x, LONG y) {
+        return static_cast<long long>(SendMessageW(target, WM_NCHITTEST, 0, MAKELPARAM(x, y)));
+    };
+    testLog("hit-test top=%lld top-left=%lld caption-area=%lld view-top=%lld",
+            hit(mainWindow, middle, window.top + 1), hit(mainWindow, window.left + 1, window.top + 1),
+            hit(mainWindow, middle, window.top + 12), hit(engine->view.window, middle, window.top + 1));
 
+    // {"method": "fly"}, then [1, 2]
+    callFrameChannel(engine, {0xa1, 0x66, 'm', 'e', 't', 'h', 'o', 'd', 0x63, 'f', 'l', 'y'});
+    callFrameChannel(engine, {0x82, 0x01, 0x02});
+
+    // Maximised, the application's 1-pixel border is cut off.
+    frame->set_maximized_cut(1);
+    frame->post_system_command(FRAME_SC_MAXIMIZE);
+    PostMessageW(engine->view.window, kCheckMaximizedMessage, 0, 0);
+}
+
+void TestApplication::checkMaximized(UiEngine_ *, HWND mainWindow)
+{
+    const WindowFrameFunctions *frame = frameFunctions();
+    RECT client{};
+    GetClientRect(mainWindow, &client);
+    MapWindowPoints(mainWindow, nullptr, reinterpret_cast<POINT *>(&client), 2);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(mainWindow, MONITOR_DEFAULTTONEAREST), &monitor);
+    testLog("maximized zoomed=%d reported=%d client-on-screen=%s work=%s", IsZoomed(mainWindow) ? 1 : 0,
+            frame->is_maximized() ? 1 : 0, rectText(client).c_str(), rectText(monitor.rcWork).c_str());
     testLog("app close");
     frame->post_system_command(FRAME_SC_CLOSE);
 }

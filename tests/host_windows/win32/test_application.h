@@ -14,6 +14,7 @@ class TestApplication
 public:
     static void afterFirstFrame(UiEngine_ *engine, HWND mainWindow);
     static void check(UiEngine_ *engine, HWND mainWindow);
+    static void checkMaximized(UiEngine_ *engine, HWND mainWindow);
     // Every message the host offers to the engine passes here.
     static void observe(UiEngine_ *engine, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 };

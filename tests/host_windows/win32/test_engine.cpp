@@ -72,6 +72,10 @@ LRESULT CALLBACK viewProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         if (engine)
             TestApplication::check(engine, GetAncestor(window, GA_ROOT));
         return 0;
+    case kCheckMaximizedMessage:
+        if (engine)
+            TestApplication::checkMaximized(engine, GetAncestor(window, GA_ROOT));
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);

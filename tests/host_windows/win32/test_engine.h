@@ -50,6 +50,7 @@ struct UiViewController_
     UiEngine_ *engine = nullptr;
 };
 
-// Messages of the view window: produce a frame; let the test application check the window.
+// Messages of the view window: produce a frame; let the test application check the window (twice).
 inline constexpr UINT kFrameMessage = WM_APP + 1;
 inline constexpr UINT kCheckMessage = WM_APP + 2;
+inline constexpr UINT kCheckMaximizedMessage = WM_APP + 3;
