@@ -1,6 +1,7 @@
 // Keystroke-to-frame time of the see-all grid's search field with many department cards, and the
 // memory of the page with few and with many cards, each beside its floor measured in the same run.
 #include "RedirectedPages/SeeAllPage.h"
+#include "carousel_bench.h"
 #include "department_card.h"
 
 #include "velnor/ui/image_loader.h"
@@ -183,5 +184,8 @@ int main(int argc, char **argv)
                .arg(kib(many.pageHeap - few.pageHeap))
                .arg(double(many.pageHeap - few.pageHeap) / (ManyCards - FewCards), 0, 'f', 1);
     out.flush();
+
+    navigator.hide();
+    benchCarousel(out);
     return 0;
 }

@@ -1,0 +1,148 @@
+// The sidebar's carousel: frames painted in one move and their paint time, and the sidebar's repaints
+// while nothing moves, each beside its floor measured in the same run.
+#include "carousel_bench.h"
+
+#include "MainScreens/carousel_ad_slide.h"
+
+#include "velnor/ui/image_carousel.h"
+#include "velnor/ui/image_loader.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Counts the paint events of a widget and everything inside it.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *root)
+    {
+        root->installEventFilter(this);
+        for (QWidget *child : root->findChildren<QWidget *>())
+            child->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double repaintMs(QWidget *widget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    widget->repaint();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The ticks a bare 800 ms animation gets: the most frames a move can paint.
+int animationTicks()
+{
+    QVariantAnimation animation;
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
+    animation.setDuration(800);
+    int ticks = 0;
+    QObject::connect(&animation, &QVariantAnimation::valueChanged, [&ticks] { ++ticks; });
+    animation.start();
+    (void)QTest::qWaitFor([&animation] { return animation.state() == QAbstractAnimation::Stopped; }, 5000);
+    return ticks;
+}
+
+} // namespace
+
+void benchCarousel(QTextStream &out)
+{
+    QTemporaryDir pictures;
+    velnor::ui::ImageLoader images;
+    QWidget sidebar;
+    sidebar.setFixedSize(240, 600);
+    sidebar.setAutoFillBackground(true);
+    QPalette black = sidebar.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    sidebar.setPalette(black);
+    auto *column = new QVBoxLayout(&sidebar);
+    column->setContentsMargins(0, 20, 0, 0);
+
+    QList<velnor::ui::CarouselSlide *> slides;
+    for (const QColor &colour : {QColor(Qt::red), QColor(Qt::darkGreen), QColor(Qt::blue)}) {
+        QImage picture(350, 150, QImage::Format_RGB32);
+        picture.fill(colour);
+        const QString path = pictures.filePath(colour.name().mid(1) + u".png"_s);
+        picture.save(path);
+        slides << new velnor::app::CarouselAdSlide(QUrl::fromLocalFile(path).toString(), &images, &sidebar);
+    }
+    velnor::ui::ImageCarousel::Options options;
+    options.autoPlay = false; // the moves are started here, one at a time
+    options.enlargeCenterPage = true;
+    auto *carousel = new velnor::ui::ImageCarousel(slides, options);
+    column->addWidget(carousel);
+    column->addStretch(1);
+    sidebar.show();
+    if (!QTest::qWaitForWindowExposed(&sidebar))
+        return;
+    for (int i = 0; i < slides.size(); ++i) {
+        auto *slide = static_cast<velnor::app::CarouselAdSlide *>(slides.at(i));
+        (void)QTest::qWaitFor([slide] { return slide->hasPicture(); }, 5000);
+    }
+
+    constexpr int Moves = 5;
+    std::vector<double> frames, floorFrames, paintTimes, floorTimes, idleRepaints;
+    QWidget empty;
+    empty.resize(carousel->size());
+    for (int move = 0; move < Moves; ++move) {
+        floorFrames.push_back(animationTicks());
+
+        PaintCounter moving(carousel);
+        QSignalSpy settled(carousel, &velnor::ui::ImageCarousel::settled);
+        carousel->nextPage();
+        (void)settled.wait(5000);
+        frames.push_back(moving.count);
+
+        // Between two moves: the window flushes, and nothing in the sidebar paints again.
+        QTest::qWait(50);
+        PaintCounter idle(&sidebar);
+        QTest::qWait(1000);
+        idleRepaints.push_back(idle.count);
+
+        for (int i = 0; i < 10; ++i) {
+            floorTimes.push_back(repaintMs(&empty));
+            paintTimes.push_back(repaintMs(carousel));
+        }
+    }
+
+    const double f = median(frames), ff = median(floorFrames);
+    out << u"ui-carousel: frames in an 800 ms move %1 frames; floor %2; ratio %3 (goal >= 45 frames)\n"_s
+               .arg(f)
+               .arg(ff)
+               .arg(ff > 0 ? f / ff : 0, 0, 'f', 2);
+    const double t = median(paintTimes), ft = median(floorTimes);
+    out << u"ui-carousel: median frame time %1 ms; floor %2; ratio %3 (goal <= 16 ms)\n"_s.arg(t, 0, 'f', 3)
+               .arg(ft, 0, 'f', 3)
+               .arg(ft > 0 ? t / ft : 0, 0, 'f', 1);
+    out << u"ui-carousel: sidebar repaints between two moves %1 paints; floor 0; ratio %1 (goal 0)\n"_s.arg(
+        *std::max_element(idleRepaints.begin(), idleRepaints.end()));
+    out.flush();
+}
