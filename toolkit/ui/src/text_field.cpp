@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace velnor::ui {
@@ -187,10 +189,14 @@ bool TextField::isLabelFloating() const
 void TextField::rebuildEditor()
 {
     const QString oldText = editor() ? text() : QString();
-    delete m_lineEdit;
-    delete m_textEdit;
+    // Forgotten before it goes: a focused editor loses its focus while being destroyed, and the
+    // focus-out must not reach this field's filter through a half-destroyed editor.
+    std::unique_ptr<QWidget> old(editor());
+    if (old)
+        old->removeEventFilter(this);
     m_lineEdit = nullptr;
     m_textEdit = nullptr;
+    old.reset();
     auto *layout = static_cast<QHBoxLayout *>(this->layout());
     QWidget *created = nullptr;
     if (m_lines == 1) {
