@@ -2,13 +2,14 @@
 
 #include "timestamp.h"
 
+#include "velnor/values/json_double.h"
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -25,31 +26,12 @@ QJsonObject single(const QString &kind, const QJsonValue &v)
 
 std::optional<double> asDouble(const QJsonValue &v)
 {
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isString()) {
-        const QString s = v.toString();
-        if (s == u"NaN")
-            return std::numeric_limits<double>::quiet_NaN();
-        if (s == u"Infinity")
-            return std::numeric_limits<double>::infinity();
-        if (s == u"-Infinity")
-            return -std::numeric_limits<double>::infinity();
-        bool ok = false;
-        const double d = s.toDouble(&ok);
-        if (ok)
-            return d;
-    }
-    return std::nullopt;
-}
-
-QJsonValue encodeDouble(double d)
-{
-    if (std::isnan(d))
-        return u"NaN"_s;
-    if (std::isinf(d))
-        return d > 0 ? u"Infinity"_s : u"-Infinity"_s;
-    return d;
+    if (const auto d = values::doubleFromJson(v))
+        return d;
+    // The service also takes a number written as text.
+    bool ok = false;
+    const double d = v.toString().toDouble(&ok);
+    return ok ? std::optional<double>(d) : std::nullopt;
 }
 
 std::optional<qint64> asInteger(const QJsonValue &v)
@@ -228,7 +210,7 @@ std::optional<QJsonObject> ValueCodec::normalize(const QJsonValue &value, QStrin
         const auto d = asDouble(v);
         if (!d)
             return fail(u"expected a number."_s);
-        return single(kind, encodeDouble(*d));
+        return single(kind, values::doubleToJson(*d));
     }
     if (kind == u"timestampValue") {
         const auto t = v.isString() ? Timestamp::parse(v.toString()) : std::nullopt;

@@ -460,7 +460,9 @@ void tst_LocalcloudDocuments::everyValueKindRoundTrips_data()
     row("tiny double", R"({"doubleValue":5e-324})");
     row("double beyond 2^53", R"({"doubleValue":9007199254740994})");
     row("NaN", R"({"doubleValue":"NaN"})");
-    row("infinity", R"({"doubleValue":"-Infinity"})");
+    row("infinity", R"({"doubleValue":"Infinity"})");
+    row("negative infinity", R"({"doubleValue":"-Infinity"})");
+    row("double as text", R"({"doubleValue":"2.5"})", R"({"doubleValue":2.5})");
     row("timestamp with nanoseconds", R"({"timestampValue":"2024-05-01T10:00:00.123456789Z"})");
     row("timestamp with offset", R"({"timestampValue":"2024-05-01T12:00:00.5+02:00"})",
         R"({"timestampValue":"2024-05-01T10:00:00.500Z"})");

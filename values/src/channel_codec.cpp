@@ -1,38 +1,13 @@
 #include "velnor/values/channel_codec.h"
 
+#include "velnor/engine/timestamp.h"
+
 #include <QCborArray>
 #include <QCborMap>
 
 using namespace Qt::StringLiterals;
 
 namespace velnor::values {
-
-namespace {
-
-QCborValue encodeTimestamp(const Timestamp &t)
-{
-    QCborMap map;
-    map.insert(1, t.seconds);
-    map.insert(-9, t.nanos);
-    return QCborValue(QCborTag(ChannelCodec::TimestampTag), map);
-}
-
-std::optional<Timestamp> decodeTimestamp(const QCborValue &content)
-{
-    if (!content.isMap())
-        return std::nullopt;
-    const QCborMap map = content.toMap();
-    const QCborValue seconds = map.value(1);
-    const QCborValue nanos = map.value(-9);
-    if (!seconds.isInteger() || !(nanos.isInteger() || nanos.isUndefined()))
-        return std::nullopt;
-    const qint64 n = nanos.toInteger(0);
-    if (n < 0 || n > 999'999'999)
-        return std::nullopt;
-    return Timestamp{seconds.toInteger(), qint32(n)};
-}
-
-} // namespace
 
 ChannelCodec::ChannelCodec(QString documentsRoot) : m_documentsRoot(std::move(documentsRoot))
 {}
@@ -49,8 +24,10 @@ QCborValue ChannelCodec::encode(const Value &value) const
         return QCborValue(value.toInteger());
     case Kind::Double:
         return QCborValue(value.toDouble());
-    case Kind::Timestamp:
-        return encodeTimestamp(value.toTimestamp());
+    case Kind::Timestamp: {
+        const Timestamp t = value.toTimestamp();
+        return engine::encodeTimestamp({t.seconds, t.nanos});
+    }
     case Kind::String:
         return QCborValue(value.toString());
     case Kind::Bytes:
@@ -113,11 +90,11 @@ std::optional<Value> ChannelCodec::decode(const QCborValue &value) const
     default:
         return std::nullopt;
     }
-    const QCborValue content = value.taggedValue();
-    if (value.tag() == QCborTag(TimestampTag)) {
-        const auto t = decodeTimestamp(content);
-        return t ? std::optional<Value>(Value(*t)) : std::nullopt;
+    if (value.tag() == QCborTag(engine::kTimestampTag)) {
+        const auto t = engine::decodeTimestamp(value);
+        return t ? std::optional<Value>(Value(Timestamp{t->seconds, t->nanoseconds})) : std::nullopt;
     }
+    const QCborValue content = value.taggedValue();
     if (value.tag() == QCborTag(ReferenceTag) && content.isString()) {
         const QString path = content.toString();
         return Value(Reference{m_documentsRoot.isEmpty() ? path : m_documentsRoot + u'/' + path});

@@ -1,5 +1,7 @@
 #include "velnor/values/value.h"
 
+#include "velnor/values/json_double.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -48,9 +50,10 @@ std::optional<Timestamp> timestampFromText(const QString &text)
     return t;
 }
 
+} // namespace
+
 QJsonValue doubleToJson(double d)
 {
-    // JSON has no NaN or infinities; the REST encoding spells them as text.
     if (std::isnan(d))
         return u"NaN"_s;
     if (std::isinf(d))
@@ -71,8 +74,6 @@ std::optional<double> doubleFromJson(const QJsonValue &v)
         return -HUGE_VAL;
     return std::nullopt;
 }
-
-} // namespace
 
 QJsonObject Value::toJson() const
 {

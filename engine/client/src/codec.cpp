@@ -14,29 +14,6 @@ const QString kMessage = QStringLiteral("message");
 const QString kDetails = QStringLiteral("details");
 } // namespace
 
-QCborValue encodeTimestamp(const Timestamp &timestamp)
-{
-    QCborMap map;
-    map.insert(1, timestamp.seconds);
-    map.insert(-9, timestamp.nanoseconds);
-    return QCborValue(QCborTag(kTimestampTag), map);
-}
-
-std::optional<Timestamp> decodeTimestamp(const QCborValue &value)
-{
-    if (!value.isTag() || value.tag() != QCborTag(kTimestampTag) || !value.taggedValue().isMap())
-        return std::nullopt;
-    const QCborMap map = value.taggedValue().toMap();
-    const QCborValue seconds = map.value(1);
-    const QCborValue nanos = map.value(-9);
-    if (!seconds.isInteger() || !(nanos.isInteger() || nanos.isUndefined()))
-        return std::nullopt;
-    const qint64 n = nanos.toInteger(0);
-    if (n < 0 || n > 999'999'999)
-        return std::nullopt;
-    return Timestamp{seconds.toInteger(), qint32(n)};
-}
-
 QByteArray encodeMethodCall(const MethodCall &call)
 {
     QCborMap map;

@@ -10,13 +10,12 @@ namespace velnor::values {
 
 // Field values on the channel between the app's clients and the document plugin. CBOR's own kinds
 // carry null, booleans, integers, doubles, text, bytes, arrays and maps; tagged values the rest:
-//   timestamp  tag 1001 {1: seconds, -9: nanoseconds} (the engine codec's timestamp)
+//   timestamp  the engine channels' own (tag 1001, velnor/engine/timestamp.h)
 //   reference  tag 40001 text, the document's path ("notes/abc")
 //   geo point  tag 40002 [latitude, longitude]
 class ChannelCodec final
 {
 public:
-    static constexpr quint64 TimestampTag = 1001;
     static constexpr quint64 ReferenceTag = 40001;
     static constexpr quint64 GeoPointTag = 40002;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velnor/engine/channel_error_codes.h"
+#include "velnor/engine/timestamp.h"
 
 #include <QByteArray>
 #include <QCborValue>
@@ -28,19 +29,6 @@ struct MethodError
 };
 
 using Reply = std::variant<QCborValue, MethodError>;
-
-// A point in time with nanoseconds, carried as CBOR tag 1001 {1: seconds, -9: nanoseconds}.
-struct Timestamp
-{
-    qint64 seconds = 0;
-    qint32 nanoseconds = 0;
-    friend bool operator==(const Timestamp &, const Timestamp &) = default;
-};
-
-inline constexpr quint64 kTimestampTag = 1001;
-
-QCborValue encodeTimestamp(const Timestamp &timestamp);
-std::optional<Timestamp> decodeTimestamp(const QCborValue &value);
 
 QByteArray encodeMethodCall(const MethodCall &call);
 std::optional<MethodCall> decodeMethodCall(const QByteArray &bytes);
