@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "database.h"
+#include "field_path.h"
 #include "value_codec.h"
 
 #include <QJsonDocument>
@@ -14,24 +15,6 @@ namespace {
 StoredDocument readRow(const Statement &st)
 {
     return {QString::fromUtf8(st.text(0)), st.text(1), st.integer(2), st.integer(3)};
-}
-
-std::optional<QJsonObject> valueAt(const QJsonObject &fields, const QStringList &path)
-{
-    QJsonObject current = fields;
-    for (qsizetype i = 0; i < path.size(); ++i) {
-        const QJsonValue v = current.value(path[i]);
-        if (!v.isObject())
-            return std::nullopt;
-        if (i == path.size() - 1)
-            return v.toObject();
-        current = v.toObject()
-                      .value(QLatin1String("mapValue"))
-                      .toObject()
-                      .value(QLatin1String("fields"))
-                      .toObject();
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -88,7 +71,7 @@ QList<StoredDocument> DocumentStore::findEqual(const QString &parent, const QStr
     st.bind(1, parent);
     while (st.step()) {
         StoredDocument doc = readRow(st);
-        const auto v = valueAt(QJsonDocument::fromJson(doc.fieldsJson).object(), fieldPath);
+        const auto v = FieldPath::valueIn(QJsonDocument::fromJson(doc.fieldsJson).object(), fieldPath);
         if (v && ValueCodec::equalityKey(*v) == key)
             out.append(doc);
     }

@@ -6,6 +6,7 @@
 #include "json_text.h"
 #include "replies.h"
 #include "strict_json.h"
+#include "structured_query.h"
 #include "timestamp.h"
 #include "token_signer.h"
 #include "value_codec.h"
@@ -70,41 +71,6 @@ QString generatedId()
 QByteArray timeText(qint64 nanos)
 {
     return Timestamp::fromNanos(nanos).toLatin1();
-}
-
-// "a.b", "`odd name`.c" -> segments.
-std::optional<QStringList> parseFieldPath(const QString &text)
-{
-    QStringList out;
-    QString current;
-    bool quoted = false, wasQuoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'\\' && i + 1 < text.size())
-                current += text[++i];
-            else if (c == u'`')
-                quoted = false;
-            else
-                current += c;
-        } else if (c == u'`' && current.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (c == u'.') {
-            if (current.isEmpty())
-                return std::nullopt;
-            out.append(current);
-            current.clear();
-            wasQuoted = false;
-        } else if (wasQuoted) {
-            return std::nullopt;
-        } else {
-            current += c;
-        }
-    }
-    if (quoted || current.isEmpty())
-        return std::nullopt;
-    out.append(current);
-    return out;
 }
 
 qint64 documentNameSize(const QStringList &segments)
@@ -382,39 +348,17 @@ Response FirestoreApi::runQuery(const ResourcePath &path, const QString &caller,
     const QJsonValue sq = doc->object().value(u"structuredQuery");
     if (!sq.isObject())
         return Replies::invalidArgument(u"A structuredQuery is required."_s);
-    const QJsonObject query = sq.toObject();
-    for (auto it = query.constBegin(); it != query.constEnd(); ++it) {
-        if (it.key() != u"from" && it.key() != u"where")
-            return Replies::invalidArgument(u"Unsupported query clause \"%1\"."_s.arg(it.key()));
-    }
-    const QJsonArray from = query.value(u"from").toArray();
-    const QJsonObject selector = from.at(0).toObject();
-    const QString collectionId = selector.value(u"collectionId").toString();
-    if (from.size() != 1 || selector.value(u"allDescendants").toBool() || collectionId.isEmpty())
-        return Replies::invalidArgument(u"The query must name exactly one collection."_s);
-    if (const QString why = ResourcePath::identifierProblem(collectionId); !why.isEmpty())
+    const auto query = StructuredQuery::parse(sq.toObject(), &why);
+    if (!query)
         return Replies::invalidArgument(why);
-    std::optional<QStringList> fieldPath;
-    std::optional<QJsonObject> value;
-    if (query.contains(u"where")) {
-        const QJsonObject where = query.value(u"where").toObject();
-        const QJsonObject filter = where.value(u"fieldFilter").toObject();
-        if (where.size() != 1 || filter.value(u"op").toString() != u"EQUAL")
-            return Replies::invalidArgument(u"Only a single EQUAL field filter is supported."_s);
-        fieldPath = parseFieldPath(filter.value(u"field").toObject().value(u"fieldPath").toString());
-        if (!fieldPath)
-            return Replies::invalidArgument(u"Invalid field path in the filter."_s);
-        value = ValueCodec::normalizeValue(filter.value(u"value"), &why);
-        if (!value)
-            return Replies::invalidArgument(why);
-    }
-    const QStringList collection = path.segments + QStringList{collectionId};
+    const QStringList collection = path.segments + QStringList{query->collectionId};
     if (!AccessRules::allows(caller, Op::List, collection, {}))
         return Replies::permissionDenied();
     const QString parent = collection.join(u'/');
     bool ok = false;
-    const QList<StoredDocument> docs =
-        fieldPath ? m_store.findEqual(parent, *fieldPath, *value, &ok) : m_store.list(parent, {}, -1, &ok);
+    const QList<StoredDocument> docs = query->arrange(
+        query->filterField ? m_store.findEqual(parent, *query->filterField, query->filterValue, &ok)
+                           : m_store.list(parent, {}, -1, &ok));
     if (!ok)
         return Replies::firestoreError(500, u"INTERNAL"_s, u"The store could not be read."_s);
     const QByteArray readTime = "\"readTime\":\"" + timeText(Clock::nowNanos() / 1000 * 1000) + '"';

@@ -12,8 +12,8 @@ class DocumentStore;
 class TokenSigner;
 struct StoredDocument;
 
-// The Firestore v1 REST subset: get, list, runQuery with one equality filter, create and set,
-// each checked against the access rules.
+// The Firestore v1 REST subset: get, list, runQuery (one equality filter, an ordering, offset and
+// limit), create and set, each checked against the access rules.
 class FirestoreApi final
 {
 public:

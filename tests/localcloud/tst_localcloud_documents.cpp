@@ -533,8 +533,10 @@ void tst_LocalcloudDocuments::malformedRequestsGetErrorReplies_data()
     row("bad page token", "GET", docs + "/notes", {}, 400, "pageToken=%25%25");
     row("update mask", "PATCH", own, R"({"fields":{}})", 400, "updateMask.fieldPaths=a");
     row("query without structuredQuery", "POST", docs + ":runQuery", "{}", 400);
-    row("query with orderBy", "POST", docs + ":runQuery",
-        R"({"structuredQuery":{"from":[{"collectionId":"notes"}],"orderBy":[]}})", 400);
+    row("query ordered by two fields", "POST", docs + ":runQuery",
+        R"({"structuredQuery":{"from":[{"collectionId":"notes"}],"orderBy":[{"field":{"fieldPath":"a"}},)"
+        R"({"field":{"fieldPath":"b"}}]}})",
+        400);
     row("query with other operator", "POST", docs + ":runQuery",
         R"({"structuredQuery":{"from":[{"collectionId":"notes"}],"where":{"fieldFilter":)"
         R"({"field":{"fieldPath":"a"},"op":"LESS_THAN","value":{"integerValue":"1"}}}}})",
