@@ -27,6 +27,7 @@ private:
     static QString binDir() { return qEnvironmentVariable("VELNOR_BIN_DIR"); }
     static QByteArray run(const QString &program, const QStringList &arguments);
     static QList<QRect> visibleWindows(qint64 pid);
+    static QString firstVisibleWindow(qint64 pid);
     static QList<QRect> waitForWindow(const QProcess &velnor);
     // Starts the program on the test's display with its data in dataDir; its first visible window.
     static QRect startShown(QProcess &velnor, const QString &dataDir);
@@ -93,6 +94,16 @@ QList<QRect> TestHost::visibleWindows(qint64 pid)
     return windows;
 }
 
+QString TestHost::firstVisibleWindow(qint64 pid)
+{
+    return QString::fromLatin1(
+        run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                        QStringLiteral("--pid"), QString::number(pid)})
+            .split('\n')
+            .value(0)
+            .trimmed());
+}
+
 void TestHost::showsItsWindowOnlyOnceReady_data()
 {
     QTest::addColumn<QString>("scale");
@@ -121,8 +132,17 @@ void TestHost::showsItsWindowOnlyOnceReady()
 
     const QList<QRect> seen = waitForWindow(velnor);
     QVERIFY2(!seen.isEmpty(), velnor.readAllStandardError().constData());
-    // The first time it can be seen, it is already at its final place and size.
+    // The first time it can be seen, it is already at its final place and size, with its caption
+    // and the minimum size the application gave it.
     QCOMPARE(seen.first(), expected);
+    const QString id = firstVisibleWindow(velnor.processId());
+    QCOMPARE(run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id}).trimmed(),
+             QByteArray("VELNOR"));
+    const QByteArray hints =
+        run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS")});
+    const QByteArray minimum =
+        QStringLiteral("minimum size: %1 by %2").arg(expected.width()).arg(expected.height()).toLatin1();
+    QVERIFY2(hints.contains(minimum), hints.constData());
 
     // The close button: the rightmost 46 × 30 logical pixels of the title bar.
     const double s = scale.toDouble();

@@ -14,11 +14,14 @@
 
 #include "velnor/ui/search_field.h"
 
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -91,6 +94,7 @@ private Q_SLOTS:
     void nobodySignedInLeavesTheProfileEmpty();
     void overlayLeavesOnlyAfterTheThirdLoad_data();
     void overlayLeavesOnlyAfterTheThirdLoad();
+    void seeAllGetsTheVeryListAndTypingReadsNothing_data();
     void seeAllGetsTheVeryListAndTypingReadsNothing();
     void profileCardFollowsTheWindow();
     void tapOnFreeSpaceClearsTheFocus();
@@ -101,7 +105,7 @@ private:
     bool waitLoaded(DashboardScreen *dashboard);
 
     std::unique_ptr<CloudFixture> m_cloud;
-    Navigator *m_navigator = nullptr;
+    QPointer<Navigator> m_navigator; // the window of a case may own it
 };
 
 void TestDashboard::cleanup()
@@ -350,26 +354,51 @@ void TestDashboard::overlayLeavesOnlyAfterTheThirdLoad()
     QCOMPARE(dashboard->departmentCards()->size(), firstFails ? 0 : 2);
 }
 
+void TestDashboard::seeAllGetsTheVeryListAndTypingReadsNothing_data()
+{
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("courses");
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("shown");
+    // A document added once the page is open would match; the page does not see it.
+    QTest::newRow("departments") << u"departmentsHeader"_s << false << u"notes/c-civil"_s << u"science"_s
+                                 << QStringList{u"Computer Science"_s};
+    QTest::newRow("courses") << u"coursesHeader"_s << true << u"Aptitude/s"_s << u"reason"_s
+                             << QStringList{u"Reasoning"_s};
+}
+
 void TestDashboard::seeAllGetsTheVeryListAndTypingReadsNothing()
 {
+    QFETCH(QString, header);
+    QFETCH(bool, courses);
+    QFETCH(QString, added);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, shown);
+
     DashboardScreen *dashboard = open(catalogue());
     QVERIFY(dashboard);
     QVERIFY(waitLoaded(dashboard));
-    const SharedCardList departments = dashboard->departmentCards();
+    const SharedCardList list = courses ? dashboard->aptitudeCourses() : dashboard->departmentCards();
+    const auto names = courses ? courseNames : departmentNames;
 
-    auto *header = dashboard->findChild<QWidget *>(u"departmentsHeader"_s);
-    QTest::mouseClick(header->findChild<QPushButton *>(u"seeAll"_s), Qt::LeftButton);
+    auto *line = dashboard->findChild<QWidget *>(header);
+    QVERIFY(line);
+    QTest::mouseClick(line->findChild<QPushButton *>(u"seeAll"_s), Qt::LeftButton);
     QTRY_VERIFY(qobject_cast<SeeAllPage *>(m_navigator->topPage()));
     auto *page = qobject_cast<SeeAllPage *>(m_navigator->topPage());
-    QCOMPARE(page->cards().get(), departments.get());
+    QCOMPARE(page->cards().get(), list.get());
     QTRY_VERIFY(!m_navigator->isTransitioning());
+    QCOMPARE(page->shownIndexes(), (QList<int>{0, 1}));
 
-    // A department added now would match; the page does not see it, since it never reads the store.
-    QVERIFY(m_cloud->importDocuments(
-        QJsonObject{{u"notes/c-civil"_s, QJsonObject{{u"department"_s, u"Civil Science"_s}}}}));
-    QTest::keyClicks(page->searchField()->editor(), u"science"_s);
-    QCOMPARE(page->grid()->count(), 1);
-    QCOMPARE(page->shownIndexes(), QList<int>{0});
+    const QString field = courses ? u"course_name"_s : u"department"_s;
+    QVERIFY(m_cloud->importDocuments(QJsonObject{{added, QJsonObject{{field, typed + u" too"_s}}}}));
+    QTest::keyClicks(page->searchField()->editor(), typed);
+    QStringList kept;
+    for (int index : page->shownIndexes())
+        kept << names(page->cards()).at(index);
+    QCOMPARE(kept, shown);
+    QCOMPARE(page->grid()->count(), shown.size());
     QCOMPARE(page->cards()->size(), 2);
 }
 
@@ -378,9 +407,24 @@ void TestDashboard::profileCardFollowsTheWindow()
     DashboardScreen *dashboard = open(catalogue());
     QVERIFY(dashboard);
     QVERIFY(waitLoaded(dashboard));
+    // As in the home screen: a title bar above and a sidebar beside the dashboard's area, so the
+    // window and the area differ in both directions.
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 31, 0, 0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto *sidebar = new QWidget;
+    sidebar->setFixedWidth(240);
+    row->addWidget(sidebar);
+    row->addWidget(m_navigator);
+    column->addLayout(row);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const QSize &size : {QSize(1280, 720), QSize(1000, 900)}) {
-        m_navigator->resize(size);
-        QTRY_COMPARE(dashboard->size(), size);
+        window.resize(size);
+        QTRY_COMPARE(dashboard->size(), size - QSize(240, 31));
         const ProfileCard *card = dashboard->profileCard();
         const QRect box = card->boxRect().translated(card->pos());
         QCOMPARE(box.width(), qRound(size.width() * 0.3));

@@ -3,6 +3,7 @@
 #include "RedirectedPages/SeeAllPage.h"
 #include "aptitude_card.h"
 #include "department_card.h"
+#include "screen_frame.h"
 
 #include "velnor/ui/image_loader.h"
 #include "velnor/ui/lazy_grid.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void emptyListShowsAnEmptyGrid();
     void cardOpensItsPageAndTheSearchSurvivesTheReturn();
     void backArrowPopsThePage();
+    void drawsTheTitleBarInsideTheWindowBorder();
     void longNamesShowWholeLinesEndingInAnEllipsis();
 
 private:
@@ -222,6 +224,21 @@ void TestSeeAll::backArrowPopsThePage()
     QVERIFY(back);
     QTest::mouseClick(back, Qt::LeftButton);
     QTRY_COMPARE(m_navigator->depth(), 1);
+}
+
+void TestSeeAll::drawsTheTitleBarInsideTheWindowBorder()
+{
+    SeeAllPage *page = openPage(sampleCards());
+    QVERIFY(page);
+    const QString fault = velnor::testing::frameFault(page, true);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The back arrow and the search field stand 16 below the title bar and 16 in from the border.
+    auto *bar = page->findChild<velnor::app::WindowTitleBar *>();
+    auto *back = page->findChild<QToolButton *>(u"backArrow"_s);
+    const QRect barRect(bar->mapTo(page, QPoint(0, 0)), bar->size());
+    const QPoint backAt = back->mapTo(page, QPoint(0, 0));
+    QCOMPARE(backAt.x(), 1 + 16);
+    QVERIFY(backAt.y() >= barRect.bottom() + 1 + 16 - 1);
 }
 
 void TestSeeAll::longNamesShowWholeLinesEndingInAnEllipsis()

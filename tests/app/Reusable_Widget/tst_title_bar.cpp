@@ -37,6 +37,7 @@ private Q_SLOTS:
     void buttonColoursFollowTheMouse();
     void maximiseThenRestoreTogglesWindowAndGlyph();
     void doubleClickOnDragAreaKeepsTheGlyph();
+    void minimiseButtonMinimisesTheWindow();
     void borderIsOnePhysicalPixelWiderAtTheTop();
     void borderIsPaintedOnEveryEdge_data();
     void borderIsPaintedOnEveryEdge();
@@ -157,6 +158,15 @@ void TestTitleBar::doubleClickOnDragAreaKeepsTheGlyph()
     // The button still toggles by the window's real state: restore.
     QTest::mouseClick(button(1), Qt::LeftButton);
     QTRY_VERIFY(!m_window->isMaximized());
+}
+
+void TestTitleBar::minimiseButtonMinimisesTheWindow()
+{
+    QVERIFY(!m_window->isMinimized());
+    QTest::mouseClick(button(0), Qt::LeftButton);
+    QTRY_VERIFY(m_window->isMinimized());
+    m_window->showNormal();
+    QTRY_VERIFY(!m_window->isMinimized());
 }
 
 void TestTitleBar::borderIsOnePhysicalPixelWiderAtTheTop()
