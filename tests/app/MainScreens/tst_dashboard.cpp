@@ -6,6 +6,7 @@
 #include "cloud_fixture.h"
 #include "console_capture.h"
 #include "department_card.h"
+#include "screen_looks.h"
 
 #include "velnor/ui/busy_overlay.h"
 #include "velnor/ui/horizontal_row.h"
@@ -85,6 +86,9 @@ class TestDashboard : public QObject
 private Q_SLOTS:
     void cleanup();
     void showsTheCatalogueAndTheProfile();
+    void textsAsBuilt_data();
+    void textsAsBuilt();
+    void overlayAsBuilt();
     void emptyCollectionsLeaveEmptyRows();
     void missingFieldsTakeTheirDefaults();
     void wrongKindFailsOnlyItsLoad_data();
@@ -169,6 +173,48 @@ void TestDashboard::showsTheCatalogueAndTheProfile()
     QCOMPARE(second->x() - (first->x() + 140), 16);
     QCOMPARE(first->nameLabel()->text(), u"Computer Science"_s);
     QCOMPARE(console.lines(), QStringList());
+}
+
+void TestDashboard::textsAsBuilt_data()
+{
+    velnor::testing::addTextLookColumns();
+    const int bold = QFont::Bold;
+    const qint64 grey = 0xFF757575;
+    const qint64 darkText = 0xDD000000;
+    QTest::newRow("departments header") << u"Engineering Departments"_s << 20 << bold << qint64(0xFF000000);
+    QTest::newRow("courses header") << u"Aptitude Courses"_s << 20 << bold << qint64(0xFF000000);
+    QTest::newRow("See All") << u"See All"_s << -1 << -1 << qint64(0xFF2196F3);
+    QTest::newRow("profile name") << u"Asha Rao"_s << 22 << bold << -1LL;
+    QTest::newRow("profile e-mail") << Student << 16 << -1 << grey;
+    QTest::newRow("profile phone") << u"9876543210"_s << 16 << -1 << grey;
+    QTest::newRow("department card") << u"Computer Science"_s << 14 << bold << darkText;
+    QTest::newRow("course card") << u"Quantitative"_s << 16 << bold << darkText;
+}
+
+void TestDashboard::textsAsBuilt()
+{
+    DashboardScreen *dashboard = open(catalogue());
+    QVERIFY(dashboard);
+    QVERIFY(waitLoaded(dashboard));
+    const QString fault = velnor::testing::textLookFault(dashboard);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestDashboard::overlayAsBuilt()
+{
+    DashboardScreen *dashboard = open(catalogue());
+    QVERIFY(dashboard);
+    QVERIFY(dashboard->isLoading());
+    // White at 80 % over the dashboard's whole area, blue dots of size 50 in its centre.
+    velnor::ui::BusyOverlay *overlay = dashboard->busyOverlay();
+    const QString fault = velnor::testing::overlayFault(overlay, 0xCCFFFFFF, 0xFF2196F3, 50);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(overlay->geometry(), dashboard->rect());
+    QCOMPARE(overlay->animation()->geometry().center(), overlay->rect().center());
+    // The profile card stands above it.
+    const ProfileCard *card = dashboard->profileCard();
+    QCOMPARE(dashboard->childAt(card->boxRect().translated(card->pos()).center()) == overlay, false);
+    QVERIFY(waitLoaded(dashboard));
 }
 
 void TestDashboard::emptyCollectionsLeaveEmptyRows()

@@ -4,6 +4,8 @@
 #include "MainScreens/homepage.h"
 #include "cloud_fixture.h"
 #include "console_capture.h"
+#include "screen_frame.h"
+#include "screen_looks.h"
 
 #include "velnor/ui/alert_dialog.h"
 #include "velnor/ui/busy_overlay.h"
@@ -42,6 +44,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void firstBuildShowsDashboardAndLoadingSlides();
+    void textsAsBuilt_data();
+    void textsAsBuilt();
+    void sidebarAsBuilt();
     void switchingPanesCreatesThemAfresh();
     void leavingTheDashboardWhileItLoadsDropsItsResults();
     void tappingTheSelectedEntryChangesNothing_data();
@@ -107,6 +112,62 @@ void TestHomeScreen::firstBuildShowsDashboardAndLoadingSlides()
     // The store holds no slides: the animation gives way to the text once the read is done.
     QTRY_VERIFY(slideArea->findChild<QWidget *>(u"slideEmpty"_s));
     QVERIFY(!slideArea->findChild<QWidget *>(u"slideLoading"_s));
+}
+
+void TestHomeScreen::textsAsBuilt_data()
+{
+    velnor::testing::addTextLookColumns();
+    const qint64 white = 0xFFFFFFFF;
+    QTest::newRow("Dashboard") << u"Dashboard"_s << 16 << -1 << white;
+    QTest::newRow("Support") << u"Support"_s << 16 << -1 << white;
+    QTest::newRow("Sign Out") << u"Sign Out"_s << 16 << -1 << white;
+    // The store holds no slides.
+    QTest::newRow("No images available") << u"No images available"_s << -1 << -1 << white;
+}
+
+void TestHomeScreen::textsAsBuilt()
+{
+    // The slide read has ended once its text stands in the slide area.
+    QTRY_VERIFY(home()->findChild<QWidget *>(u"slideEmpty"_s));
+    const QString fault = velnor::testing::textLookFault(home());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestHomeScreen::sidebarAsBuilt()
+{
+    HomeScreen *screen = home();
+    const QString fault = velnor::testing::frameFault(screen, true);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    auto *bar = screen->findChild<WindowTitleBar *>();
+    const int top = bar->mapTo(screen, QPoint(0, bar->height())).y();
+
+    // Black, 240 wide, from under the title bar down to the border, beside the content area.
+    auto *sidebar = screen->findChild<QWidget *>(u"sidebar"_s);
+    QVERIFY(sidebar);
+    const QRect side(sidebar->mapTo(screen, QPoint(0, 0)), sidebar->size());
+    QCOMPARE(side.width(), 240);
+    QCOMPARE(side.left(), 1);
+    QCOMPARE(side.top(), top);
+    QCOMPARE(side.bottom(), screen->height() - 2);
+    auto *content = screen->findChild<QWidget *>(u"contentArea"_s);
+    QCOMPARE(content->mapTo(screen, QPoint(0, 0)), QPoint(side.right() + 1, top));
+    QCOMPARE(content->width(), screen->width() - 2 - 240);
+
+    // Painted: black between the menu and the logo; the sign-out box red, 16 in from the sidebar's
+    // sides and its foot; the logo a circle of radius 40 with 20 above and below.
+    const QImage image = screen->grab().toImage();
+    QCOMPARE(image.pixel(side.left() + 3, side.center().y()), 0xFF000000u);
+    auto *signOut = screen->findChild<QWidget *>(u"signOutButton"_s);
+    const QRect box(signOut->mapTo(screen, QPoint(0, 0)), signOut->size());
+    QCOMPARE(box.left(), side.left() + 16);
+    QCOMPARE(box.right(), side.right() - 16);
+    QCOMPARE(box.bottom(), side.bottom() - 16);
+    QCOMPARE(image.pixel(box.left() + 4, box.center().y()), 0xFFF44336u);
+    auto *logo = screen->findChild<QWidget *>(u"logo"_s);
+    const QRect circle(logo->mapTo(screen, QPoint(0, 0)), logo->size());
+    QCOMPARE(circle.size(), QSize(80, 80));
+    QCOMPARE(box.top() - 16 - circle.bottom() - 1, 20);
+    QCOMPARE(circle.center().x(), side.center().x());
 }
 
 void TestHomeScreen::switchingPanesCreatesThemAfresh()

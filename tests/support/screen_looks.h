@@ -1,0 +1,95 @@
+#pragma once
+
+#include "velnor/ui/busy_overlay.h"
+#include "velnor/ui/looping_animation.h"
+
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QLabel>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+// Reads how a screen shows its texts and its busy overlay, as built. The screens' value tables
+// compare these with what the screen must look like.
+namespace velnor::testing {
+
+// Expected look of one text; a field below zero is not checked (the toolkit's default).
+struct TextLook
+{
+    int pixelSize = -1;
+    int weight = -1;
+    qint64 colour = -1;
+};
+
+// The label or button under `root` that shows exactly `text`, or null.
+inline QWidget *widgetShowing(const QWidget *root, const QString &text)
+{
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (auto *label = qobject_cast<QLabel *>(widget); label && label->text() == text)
+            return label;
+        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Empty when `widget` shows its text with `look`; else what differs.
+inline QString lookFault(QWidget *widget, const TextLook &look)
+{
+    if (!widget)
+        return QStringLiteral("no widget shows the text");
+    widget->ensurePolished();
+    const QFont font = widget->font();
+    const int pixelSize = QFontInfo(font).pixelSize();
+    if (look.pixelSize >= 0 && pixelSize != look.pixelSize)
+        return QStringLiteral("pixel size %1").arg(pixelSize);
+    if (look.weight >= 0 && font.weight() != look.weight)
+        return QStringLiteral("weight %1").arg(font.weight());
+    const QPalette::ColorRole role =
+        qobject_cast<QAbstractButton *>(widget) ? QPalette::ButtonText : QPalette::WindowText;
+    const QRgb colour = widget->palette().color(role).rgba();
+    if (look.colour >= 0 && colour != QRgb(look.colour))
+        return QStringLiteral("colour #%1").arg(colour, 8, 16, QLatin1Char('0'));
+    return {};
+}
+
+// Adds the columns that checkTextLook() reads.
+inline void addTextLookColumns()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<qint64>("colour");
+}
+
+// Checks the current row's text under `root`.
+inline QString textLookFault(const QWidget *root)
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QFETCH(int, weight);
+    QFETCH(qint64, colour);
+    const QString fault = lookFault(widgetShowing(root, text), TextLook{pixelSize, weight, colour});
+    return fault.isEmpty() ? fault : QLatin1Char('"') + text + QStringLiteral("\": ") + fault;
+}
+
+// Empty when `overlay` tints with `tint` and shows an animation of `colour` and `size`; else what
+// differs.
+inline QString overlayFault(const ui::BusyOverlay *overlay, QRgb tint, QRgb colour, qreal size)
+{
+    if (!overlay)
+        return QStringLiteral("no overlay");
+    if (overlay->tint().rgba() != tint)
+        return QStringLiteral("tint #%1").arg(overlay->tint().rgba(), 8, 16, QLatin1Char('0'));
+    const auto *animation = qobject_cast<const ui::LoopingAnimation *>(overlay->animation());
+    if (!animation)
+        return QStringLiteral("no loading animation");
+    if (animation->color().rgba() != colour)
+        return QStringLiteral("animation colour #%1").arg(animation->color().rgba(), 8, 16, QLatin1Char('0'));
+    if (animation->animationSize() != size)
+        return QStringLiteral("animation size %1").arg(animation->animationSize());
+    return {};
+}
+
+} // namespace velnor::testing
