@@ -108,6 +108,12 @@ private Q_SLOTS:
                                           << Value(Timestamp{1720512300, 500000000});
         QTest::newRow("negative offset") << QByteArray(R"({"timestampValue":"2024-07-09T03:05:00-05:00"})")
                                          << Value(Timestamp{1720512300, 0});
+        QTest::newRow("first instant by its offset")
+            << QByteArray(R"({"timestampValue":"0001-01-01T00:04:00+00:04"})")
+            << Value(Timestamp{-62135596800, 0});
+        QTest::newRow("last instant by its offset")
+            << QByteArray(R"({"timestampValue":"9999-12-31T23:58:59.999999999-00:01"})")
+            << Value(Timestamp{253402300799, 999999999});
         QTest::newRow("integer as number") << QByteArray(R"({"integerValue":42})") << Value(42);
         QTest::newRow("geo point without zeros")
             << QByteArray(R"({"geoPointValue":{"latitude":1.5}})") << Value(GeoPoint{1.5, 0});
@@ -134,6 +140,10 @@ private Q_SLOTS:
         QTest::newRow("integer not a number") << QByteArray(R"({"integerValue":"12a"})");
         QTest::newRow("integer overflow") << QByteArray(R"({"integerValue":"9223372036854775808"})");
         QTest::newRow("bad timestamp") << QByteArray(R"({"timestampValue":"2024-13-01T00:00:00Z"})");
+        QTest::newRow("timestamp before year 1 by its offset")
+            << QByteArray(R"({"timestampValue":"0001-01-01T00:00:00+00:04"})");
+        QTest::newRow("timestamp after year 9999 by its offset")
+            << QByteArray(R"({"timestampValue":"9999-12-31T23:59:59-00:01"})");
         QTest::newRow("bad base64") << QByteArray(R"({"bytesValue":"***"})");
         QTest::newRow("bad item in array") << QByteArray(R"({"arrayValue":{"values":[{"nope":1}]}})");
         QTest::newRow("bad field in map") << QByteArray(R"({"mapValue":{"fields":{"a":{}}}})");

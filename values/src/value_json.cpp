@@ -28,6 +28,9 @@ QString timestampToText(const Timestamp &t)
     return text + u'Z';
 }
 
+constexpr qint64 firstSecond = -62'135'596'800; // 0001-01-01T00:00:00Z
+constexpr qint64 lastSecond = 253'402'300'799;  // 9999-12-31T23:59:59Z
+
 std::optional<Timestamp> timestampFromText(const QString &text)
 {
     static const QRegularExpression pattern(
@@ -47,6 +50,9 @@ std::optional<Timestamp> timestampFromText(const QString &text)
     }
     if (m.hasCaptured(7))
         t.nanos = m.captured(7).leftJustified(9, u'0').toInt();
+    // The database's range, years 1 to 9999 in UTC: an offset can move a time outside it.
+    if (t.seconds < firstSecond || t.seconds > lastSecond)
+        return std::nullopt;
     return t;
 }
 
