@@ -161,13 +161,23 @@ bool DemoSeeder::put(const QString &parent, const QString &id, const QJsonObject
     return !m_failed;
 }
 
-std::optional<DemoAccount> DemoSeeder::seedIfEmpty()
+bool DemoSeeder::catalogueIsEmpty()
 {
-    if (!m_store.isEmpty() || !m_accounts.isEmpty())
-        return std::nullopt;
+    for (const QString &collection : {u"notes"_s, u"Aptitude"_s, u"Carousel Ads"_s}) {
+        bool ok = false;
+        if (m_store.holdsAnyUnder(collection, &ok) || !ok)
+            return false;
+    }
+    return true;
+}
+
+DemoSeed DemoSeeder::seedIfEmpty()
+{
+    if (!catalogueIsEmpty())
+        return {};
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         qWarning("velnor-cloud: demo content needs a QGuiApplication for its pictures and documents");
-        return std::nullopt;
+        return {};
     }
     DemoArtwork art(m_dataDir + u"/demo"_s);
     QList<std::pair<QString, QJsonObject>> docs;
@@ -231,32 +241,35 @@ std::optional<DemoAccount> DemoSeeder::seedIfEmpty()
     }
     if (art.hasFailed()) {
         qWarning("velnor-cloud: the demo files could not be written");
-        return std::nullopt;
+        return {};
     }
 
-    const DemoAccount account{QString::fromLatin1(demoEmail), generatePassword()};
-    docs.append({u"users/"_s + account.email,
-                 {{u"FullName"_s, str(u"Demo Student"_s)},
-                  {u"Email"_s, str(account.email)},
-                  {u"MobileNumber"_s, str(u"9876543210"_s)},
-                  {u"college/University"_s, str(u"VELNOR Institute of Technology"_s)}}});
-
+    DemoAccount account{QString::fromLatin1(demoEmail), generatePassword()};
     QMutexLocker lock(&m_db.lock());
     Transaction tx(m_db);
     // Checked again under the lock: another caller may have seeded meanwhile.
-    if (!tx.isActive() || !m_store.isEmpty() || !m_accounts.isEmpty())
-        return std::nullopt;
+    if (!tx.isActive() || !catalogueIsEmpty())
+        return {};
     QString error;
-    if (!m_accounts.create(account.email, account.password, &error))
-        return std::nullopt;
+    const bool studentMade = m_accounts.create(account.email, account.password, &error).has_value();
+    if (!studentMade && error != u"EMAIL_EXISTS"_s)
+        return {};
     for (const auto &[path, fields] : std::as_const(docs)) {
         const qsizetype slash = path.lastIndexOf(u'/');
         if (!put(path.left(slash), path.mid(slash + 1), fields))
-            return std::nullopt;
+            return {};
     }
+    // A demo student made earlier keeps its password and profile; a profile already there stays too.
+    const QJsonObject profile{{u"FullName"_s, str(u"Demo Student"_s)},
+                              {u"Email"_s, str(account.email)},
+                              {u"MobileNumber"_s, str(u"9876543210"_s)},
+                              {u"college/University"_s, str(u"VELNOR Institute of Technology"_s)}};
+    if (studentMade &&
+        m_store.write(u"users"_s, account.email, profile, true, nullptr) == DocumentStore::Write::Failed)
+        return {};
     if (!tx.commit())
-        return std::nullopt;
-    return account;
+        return {};
+    return {true, studentMade ? std::optional(account) : std::nullopt};
 }
 
 } // namespace velnor::localcloud::detail

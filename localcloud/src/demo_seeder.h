@@ -10,18 +10,20 @@ class Accounts;
 class Database;
 class DocumentStore;
 
-// Fills an empty store with the demo catalogue, slides and one demo student.
+// Fills an empty catalogue with the demo departments, courses and slides, and adds the demo student
+// when missing.
 class DemoSeeder final
 {
 public:
     static constexpr char demoEmail[] = "demo@velnor.local";
 
     DemoSeeder(Database &db, DocumentStore &store, Accounts &accounts, const QString &dataDir);
-    std::optional<DemoAccount> seedIfEmpty();
+    DemoSeed seedIfEmpty();
 
     static QString generatePassword();
 
 private:
+    bool catalogueIsEmpty();
     bool put(const QString &parent, const QString &id, const QJsonObject &fields);
 
     Database &m_db;

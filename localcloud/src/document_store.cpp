@@ -139,4 +139,16 @@ bool DocumentStore::isEmpty()
     return !st.step() && !st.failed();
 }
 
+bool DocumentStore::holdsAnyUnder(const QString &collection, bool *ok)
+{
+    QMutexLocker lock(&m_db.lock());
+    // Below it: parents from "<collection>/" up to "<collection>0" ('0' follows '/'), an index range.
+    Statement st(m_db, "SELECT 1 FROM documents WHERE parent = ?1"
+                       " OR (parent >= ?1 || '/' AND parent < ?1 || '0') LIMIT 1");
+    st.bind(1, collection);
+    const bool found = st.step();
+    *ok = !st.failed();
+    return found;
+}
+
 } // namespace velnor::localcloud::detail

@@ -39,6 +39,8 @@ public:
     Write write(const QString &parent, const QString &id, const QJsonObject &fields, bool mustCreate,
                 StoredDocument *written);
     bool isEmpty();
+    // Whether the collection or any collection below it holds a document.
+    bool holdsAnyUnder(const QString &collection, bool *ok);
 
 private:
     Database &m_db;

@@ -107,15 +107,21 @@ bool Service::hashesPassword(const Request &request)
     return IdentityApi::hashesPassword(request.path);
 }
 
-std::optional<DemoAccount> Service::seedDemoContentIfEmpty()
+DemoSeed Service::seedDemoContent()
 {
-    if (!isOpen())
-        return std::nullopt;
+    if (!isOpen() || !m_demoContent)
+        return {};
     DemoSeeder seeder(m_impl->database, m_impl->store, m_impl->accounts, m_impl->dataDir);
-    auto demo = seeder.seedIfEmpty();
+    DemoSeed demo = seeder.seedIfEmpty();
     QString error;
     PrivateFolder::prepare(m_impl->dataDir, &error); // the pictures and PDFs just painted
     return demo;
+}
+
+bool Service::demoContentFromEnvironment()
+{
+    const QString value = qEnvironmentVariable("VELNOR_DEMO_CONTENT").trimmed().toLower();
+    return value != u"off" && value != u"0";
 }
 
 QString Service::defaultDataDir()

@@ -2,6 +2,8 @@
 
 #include "timestamp.h"
 
+#include "velnor/values/json_double.h"
+
 #include <QJsonArray>
 #include <QList>
 
@@ -27,14 +29,7 @@ int kindRank(const QString &kind)
 
 double toDouble(const QJsonValue &v)
 {
-    if (v.isDouble())
-        return v.toDouble();
-    const QString s = v.toString();
-    if (s == u"Infinity")
-        return std::numeric_limits<double>::infinity();
-    if (s == u"-Infinity")
-        return -std::numeric_limits<double>::infinity();
-    return std::numeric_limits<double>::quiet_NaN();
+    return values::doubleFromJson(v).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 std::weak_ordering compareDoubles(double a, double b)

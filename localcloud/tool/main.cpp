@@ -100,13 +100,18 @@ int seed(const QString &dir)
     auto service = openService(dir);
     if (!service)
         return 1;
-    const auto account = service->seedDemoContentIfEmpty();
-    if (!account) {
+    service->setDemoContent(true); // asked for by name, whatever the environment says
+    const auto demo = service->seedDemoContent();
+    if (!demo.catalogue) {
         err() << "velnor-cloud: nothing seeded (the store in " << dir
-              << " already holds data, or the demo files could not be written)" << Qt::endl;
+              << " already holds a catalogue, or the demo files could not be written)" << Qt::endl;
         return 1;
     }
-    out() << "demo student: " << account->email << Qt::endl << "password: " << account->password << Qt::endl;
+    if (demo.student)
+        out() << "demo student: " << demo.student->email << Qt::endl
+              << "password: " << demo.student->password << Qt::endl;
+    else
+        out() << "demo student: kept as it was, with its password" << Qt::endl;
     return 0;
 }
 
@@ -129,7 +134,8 @@ int main(int argc, char **argv)
         u"  serve [--port N]   serve the REST interface on 127.0.0.1 (port 0: any free port)\n"
         u"  import FILE        load documents from a JSON file\n"
         u"  add-user EMAIL     create an account; the password is read from standard input\n"
-        u"  seed               fill an empty store with the demo content and print the demo student\n\n"_s +
+        u"  seed               fill an empty catalogue with the demo content and make the demo student\n"
+        u"                     when missing (the app does so on start unless VELNOR_DEMO_CONTENT=off)\n\n"_s +
         QString::fromLatin1(velnor::localcloud::Importer::formatHelp));
     parser.addHelpOption();
     parser.addPositionalArgument(u"command"_s, u"serve, import, add-user or seed"_s);

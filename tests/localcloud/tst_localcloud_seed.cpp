@@ -1,5 +1,7 @@
 #include "cloud_caller.h"
 
+#include <velnor/localcloud/importer.h>
+
 #include <QImage>
 #include <QJsonArray>
 #include <QPdfDocument>
@@ -23,7 +25,12 @@ private slots:
     void picturesArePngs();
     void slideTextStaysInsideTheSidebarPage();
     void secondSeedDoesNothing();
-    void storeWithAnAccountIsNotSeeded();
+    void storeWithAccountsGetsTheCatalogueAndOneDemoStudent();
+    void demoStudentMadeEarlierIsKept();
+    void storeWithACatalogueIsLeftAlone_data();
+    void storeWithACatalogueIsLeftAlone();
+    void switchedOffStoreStaysEmpty_data();
+    void switchedOffStoreStaysEmpty();
 
 private:
     QJsonArray list(const QByteArray &relative)
@@ -174,17 +181,111 @@ void tst_LocalcloudSeed::slideTextStaysInsideTheSidebarPage()
 
 void tst_LocalcloudSeed::secondSeedDoesNothing()
 {
-    QVERIFY(!m_service->seedDemoContentIfEmpty());
+    QVERIFY(!m_service->seedDemoContent().catalogue);
     Service reopened(m_dir.path());
-    QVERIFY(!reopened.seedDemoContentIfEmpty());
+    const auto again = reopened.seedDemoContent();
+    QVERIFY(!again.catalogue);
+    QVERIFY(!again.student);
 }
 
-void tst_LocalcloudSeed::storeWithAnAccountIsNotSeeded()
+void tst_LocalcloudSeed::storeWithAccountsGetsTheCatalogueAndOneDemoStudent()
+{
+    // A newcomer who added an account first still gets the demo catalogue and the demo student.
+    QTemporaryDir dir;
+    Service service(dir.path());
+    CloudCaller cloud(service);
+    const QString token = cloud.tokenFor(u"first@example.com"_s);
+    QVERIFY(!token.isEmpty());
+    const auto demo = service.seedDemoContent();
+    QVERIFY(demo.catalogue);
+    QVERIFY(demo.student);
+    const CloudReply departments = cloud.call("GET", CloudCaller::documents() + "/notes", {}, token);
+    QCOMPARE(departments.status, 200);
+    QCOMPARE(departments.object().value(u"documents").toArray().size(), 4);
+    const CloudReply signIn = cloud.auth(
+        "signInWithPassword", {{u"email"_s, demo.student->email}, {u"password"_s, demo.student->password}});
+    QCOMPARE(signIn.status, 200);
+
+    // The next start finds the catalogue: no second catalogue, no second demo student.
+    Service next(dir.path());
+    const auto again = next.seedDemoContent();
+    QVERIFY(!again.catalogue);
+    QVERIFY(!again.student);
+    QCOMPARE(CloudCaller(next)
+                 .auth("signInWithPassword",
+                       {{u"email"_s, demo.student->email}, {u"password"_s, demo.student->password}})
+                 .status,
+             200);
+}
+
+void tst_LocalcloudSeed::demoStudentMadeEarlierIsKept()
 {
     QTemporaryDir dir;
     Service service(dir.path());
-    QVERIFY(!CloudCaller(service).tokenFor(u"first@example.com"_s).isEmpty());
-    QVERIFY(!service.seedDemoContentIfEmpty());
+    CloudCaller cloud(service);
+    const QString token = cloud.tokenFor(u"demo@velnor.local"_s, u"chosen-before"_s);
+    QVERIFY(!token.isEmpty());
+    const auto demo = service.seedDemoContent();
+    QVERIFY(demo.catalogue);
+    QVERIFY(!demo.student);
+    const CloudReply reply = cloud.auth(
+        "signInWithPassword", {{u"email"_s, u"demo@velnor.local"_s}, {u"password"_s, u"chosen-before"_s}});
+    QCOMPARE(reply.status, 200);
+    // Its profile is its own to write: none was made for it.
+    QCOMPARE(cloud.call("GET", CloudCaller::documents() + "/users/demo@velnor.local", {}, token).status, 404);
+}
+
+void tst_LocalcloudSeed::storeWithACatalogueIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("seeded");
+    QTest::newRow("a department") << u"notes/mine"_s << false;
+    QTest::newRow("only a subject below a department") << u"notes/mine/subjects/s"_s << false;
+    QTest::newRow("a course") << u"Aptitude/mine"_s << false;
+    QTest::newRow("a slide") << u"Carousel Ads/mine"_s << false;
+    QTest::newRow("only a profile") << u"users/someone@example.com"_s << true;
+    QTest::newRow("a collection named like the catalogue") << u"notes2/x"_s << true;
+}
+
+void tst_LocalcloudSeed::storeWithACatalogueIsLeftAlone()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, seeded);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(u"import.json"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{path, QJsonObject{{u"name"_s, u"kept"_s}}}}).toJson());
+    file.close();
+    QString error;
+    QCOMPARE(velnor::localcloud::Importer::importFile(dir.path(), file.fileName(), &error), 1);
+
+    Service service(dir.path());
+    const auto demo = service.seedDemoContent();
+    QCOMPARE(demo.catalogue, seeded);
+    QCOMPARE(demo.student.has_value(), seeded);
+}
+
+void tst_LocalcloudSeed::switchedOffStoreStaysEmpty_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::newRow("off") << QByteArray("off");
+    QTest::newRow("0") << QByteArray("0");
+    QTest::newRow("OFF with blanks") << QByteArray(" OFF ");
+}
+
+void tst_LocalcloudSeed::switchedOffStoreStaysEmpty()
+{
+    QFETCH(QByteArray, setting);
+    QTemporaryDir dir;
+    qputenv("VELNOR_DEMO_CONTENT", setting);
+    Service service(dir.path());
+    qunsetenv("VELNOR_DEMO_CONTENT");
+    const auto off = service.seedDemoContent();
+    QVERIFY(!off.catalogue);
+    QVERIFY(!off.student);
+    // Asked for by name, as the tool's seed command does, it seeds after all.
+    service.setDemoContent(true);
+    QVERIFY(service.seedDemoContent().catalogue);
 }
 
 QTEST_MAIN(tst_LocalcloudSeed)

@@ -39,6 +39,20 @@ std::exception_ptr finish(QCoro::Task<T> task)
 
 } // namespace
 
+CloudFixture::NoDemoContent::NoDemoContent()
+    : previous(qgetenv("VELNOR_DEMO_CONTENT")), wasSet(qEnvironmentVariableIsSet("VELNOR_DEMO_CONTENT"))
+{
+    qputenv("VELNOR_DEMO_CONTENT", "off");
+}
+
+CloudFixture::NoDemoContent::~NoDemoContent()
+{
+    if (wasSet)
+        qputenv("VELNOR_DEMO_CONTENT", previous);
+    else
+        qunsetenv("VELNOR_DEMO_CONTENT");
+}
+
 CloudFixture::CloudFixture() : m_ownFolder(std::make_unique<TemporaryDataFolder>())
 {}
 
@@ -59,7 +73,6 @@ CloudFixture::~CloudFixture()
 
 bool CloudFixture::importDocuments(QJsonObject documents)
 {
-    documents.insert(QStringLiteral("fixture/marker"), QJsonObject{});
     QTemporaryFile file;
     if (!file.open())
         return false;

@@ -52,8 +52,8 @@ public:
     CloudFixture &operator=(const CloudFixture &) = delete;
 
     // Writes documents (path -> fields, in the import format) straight into the store; before
-    // start(). A store that holds any document is not seeded with the demo content, so the cases see
-    // only their own data.
+    // start(). The fixture's service never seeds the demo content, so the cases see only their own
+    // data.
     bool importDocuments(QJsonObject documents);
     // Starts the engine with the cloud plugins and initialises the default cloud app.
     bool start(Project project = Project::Application);
@@ -88,6 +88,16 @@ public:
 private:
     static bool report(const std::exception_ptr &error);
 
+    // Demo content switched off while the fixture lives.
+    struct NoDemoContent
+    {
+        NoDemoContent();
+        ~NoDemoContent();
+        QByteArray previous;
+        bool wasSet = false;
+    };
+
+    NoDemoContent m_noDemoContent;
     std::unique_ptr<TemporaryDataFolder> m_ownFolder;
     QByteArray m_previousFolder;
     std::unique_ptr<TestEngine> m_engine;

@@ -33,6 +33,13 @@ struct DemoAccount
     QString password;
 };
 
+// What seeding the demo content wrote.
+struct DemoSeed
+{
+    bool catalogue = false;             // the demo catalogue, slides and their files
+    std::optional<DemoAccount> student; // the demo student, when made now (with its new password)
+};
+
 // The local stand-in for the authentication and document services: the same REST subset
 // (Identity Toolkit v1, Secure Token, Firestore v1) over one SQLite file.
 class Service final
@@ -57,10 +64,18 @@ public:
     // purpose, so a server runs these apart from everything else.
     static bool hashesPassword(const Request &request);
 
-    // Seeds the demo content when the store holds no documents and no accounts; returns the demo
-    // student (with a password generated now) when it seeded, std::nullopt otherwise. The demo
-    // pictures and PDFs are painted here, so it needs a QGuiApplication (offscreen is enough).
-    std::optional<DemoAccount> seedDemoContentIfEmpty();
+    // Seeds the demo catalogue when its collections (notes, Aptitude, Carousel Ads) hold nothing,
+    // whatever accounts exist, and makes the demo student when it does not exist. Nothing is seeded
+    // while demo content is switched off. The demo pictures and PDFs are painted here, so it needs a
+    // QGuiApplication (offscreen is enough).
+    DemoSeed seedDemoContent();
+    // The same, giving the demo student when it was made now.
+    std::optional<DemoAccount> seedDemoContentIfEmpty() { return seedDemoContent().student; }
+
+    // Demo content is on unless the environment variable VELNOR_DEMO_CONTENT is "off" or "0" when
+    // the service opens (tests start on an unseeded store that way); this overrides it.
+    void setDemoContent(bool on) { m_demoContent = on; }
+    static bool demoContentFromEnvironment();
 
     // $VELNOR_DATA_DIR/localcloud when set, else <GenericDataLocation>/velnor/localcloud.
     static QString defaultDataDir();
@@ -68,6 +83,7 @@ public:
 private:
     class Impl;
     std::unique_ptr<Impl> m_impl;
+    bool m_demoContent = demoContentFromEnvironment();
 };
 
 } // namespace velnor::localcloud
