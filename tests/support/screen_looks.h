@@ -22,13 +22,23 @@ struct TextLook
     qint64 colour = -1;
 };
 
-// The label or button under `root` that shows exactly `text`, or null.
-inline QWidget *widgetShowing(const QWidget *root, const QString &text)
+// The widget under `root` that a value table names by `key`: "#name" is the widget of that object
+// name; "^" before a key takes the parent of the widget it names; any other key is a text, shown by a
+// label or else by a button. Null when there is none.
+inline QWidget *widgetShowing(const QWidget *root, const QString &key)
 {
-    for (QWidget *widget : root->findChildren<QWidget *>()) {
-        if (auto *label = qobject_cast<QLabel *>(widget); label && label->text() == text)
+    if (key.startsWith(QLatin1Char('^'))) {
+        QWidget *child = widgetShowing(root, key.mid(1));
+        return child ? child->parentWidget() : nullptr;
+    }
+    if (key.startsWith(QLatin1Char('#')))
+        return root->findChild<QWidget *>(key.mid(1));
+    for (QLabel *label : root->findChildren<QLabel *>()) {
+        if (label->text() == key)
             return label;
-        if (auto *button = qobject_cast<QAbstractButton *>(widget); button && button->text() == text)
+    }
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (button->text() == key)
             return button;
     }
     return nullptr;
@@ -54,7 +64,7 @@ inline QString lookFault(QWidget *widget, const TextLook &look)
     return {};
 }
 
-// Adds the columns that checkTextLook() reads.
+// Adds the columns that textLookFault() reads.
 inline void addTextLookColumns()
 {
     QTest::addColumn<QString>("text");
@@ -72,6 +82,30 @@ inline QString textLookFault(const QWidget *root)
     QFETCH(qint64, colour);
     const QString fault = lookFault(widgetShowing(root, text), TextLook{pixelSize, weight, colour});
     return fault.isEmpty() ? fault : QLatin1Char('"') + text + QStringLiteral("\": ") + fault;
+}
+
+// Adds the columns that gapFault() reads.
+inline void addGapColumns()
+{
+    QTest::addColumn<QString>("upper");
+    QTest::addColumn<QString>("lower");
+    QTest::addColumn<int>("gap");
+}
+
+// Checks the current row's vertical gap under `root`: from the bottom of the upper widget to the top
+// of the lower one.
+inline QString gapFault(const QWidget *root)
+{
+    QFETCH(QString, upper);
+    QFETCH(QString, lower);
+    QFETCH(int, gap);
+    const QWidget *above = widgetShowing(root, upper);
+    const QWidget *below = widgetShowing(root, lower);
+    if (!above || !below)
+        return QStringLiteral("not shown: ") + (above ? lower : upper);
+    const int bottom = above->mapTo(root, QPoint(0, above->height())).y();
+    const int top = below->mapTo(root, QPoint(0, 0)).y();
+    return top - bottom == gap ? QString() : QStringLiteral("gap %1").arg(top - bottom);
 }
 
 // Empty when `overlay` tints with `tint` and shows an animation of `colour` and `size`; else what

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "screen_looks.h"
+
+#include "Reusable_Widget/WindowsTitleBar.h"
+#include "velnor/ui/busy_overlay.h"
 #include "velnor/ui/navigator.h"
 #include "velnor/ui/route.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QWidget>
 
@@ -74,6 +80,32 @@ inline QLabel *labelWithText(const QWidget *root, const QString &text)
             return label;
     }
     return nullptr;
+}
+
+// Empty when a sign-in or registration form shows its busy overlay over the two panels only (black
+// at 50 %, a white cradle of size 200) and paints its button `buttonName` blue on the white page;
+// else what is wrong.
+inline QString busyFormFault(QWidget *screen, const QString &buttonName)
+{
+    auto *overlay = child<ui::BusyOverlay>(screen, QStringLiteral("busyOverlay"));
+    const QString fault = overlayFault(overlay, 0x80000000, 0xFFFFFFFF, 200);
+    if (!fault.isEmpty())
+        return fault;
+    auto *button = child<QPushButton>(screen, buttonName);
+    QWidget *covered = overlay->parentWidget();
+    if (overlay->geometry() != covered->rect() || !covered->isAncestorOf(button) ||
+        covered->findChild<app::WindowTitleBar *>())
+        return QStringLiteral("the overlay does not cover exactly the panels");
+    for (QWidget *up = button->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up))
+            scroll->ensureWidgetVisible(button);
+    }
+    const QImage image = screen->grab().toImage();
+    const QRgb inButton = image.pixel(button->mapTo(screen, QPoint(8, button->height() / 2)));
+    const QRgb beside = image.pixel(button->mapTo(screen, QPoint(-20, button->height() / 2)));
+    if (inButton != 0xFF2196F3 || beside != 0xFFFFFFFF)
+        return QStringLiteral("button #%1 on #%2").arg(inButton, 8, 16).arg(beside, 8, 16);
+    return {};
 }
 
 } // namespace velnor::testing

@@ -46,6 +46,11 @@ private Q_SLOTS:
     void frameKeepsSevenToThreeSplit_data();
     void frameKeepsSevenToThreeSplit();
     void showsItsTextsExactly();
+    void textsAsBuilt_data();
+    void textsAsBuilt();
+    void gapsAsBuilt_data();
+    void gapsAsBuilt();
+    void buttonAndDividerAsPainted();
     void controlsSlideInNewScreensAndBack_data();
     void controlsSlideInNewScreensAndBack();
     void reopenedSignInScreenStartsEmpty();
@@ -127,6 +132,67 @@ void TestLandingPage::showsItsTextsExactly()
     QCOMPARE(button->text(), u"Continue with Email"_s);
     QVERIFY(button->height() >= 50);
     QCOMPARE(button->width(), title->parentWidget()->width());
+}
+
+void TestLandingPage::textsAsBuilt_data()
+{
+    velnor::testing::addTextLookColumns();
+    const int bold = QFont::Bold;
+    QTest::newRow("title") << u"Let\u2019s upgrade your learning experience"_s << 24 << bold << -1LL;
+    QTest::newRow("button label") << u"#continueWithEmail"_s << 20 << -1 << qint64(0xFFFFFFFF);
+    QTest::newRow("register prompt") << u"Don\u2019t have an account? "_s << 16 << -1 << qint64(0xFF9E9E9E);
+    QTest::newRow("register link") << u"#registerLink"_s << 16 << bold << qint64(0xFF448AFF);
+}
+
+void TestLandingPage::textsAsBuilt()
+{
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); });
+    const QString fault = velnor::testing::textLookFault(window.top());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestLandingPage::gapsAsBuilt_data()
+{
+    velnor::testing::addGapColumns();
+    QTest::newRow("title to button") << u"Let\u2019s upgrade your learning experience"_s
+                                     << u"#continueWithEmail"_s << 40;
+    QTest::newRow("button to divider") << u"#continueWithEmail"_s << u"^OR"_s << 30;
+    QTest::newRow("divider to register line") << u"^OR"_s << u"^#registerLink"_s << 30;
+}
+
+void TestLandingPage::gapsAsBuilt()
+{
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); });
+    const QString fault = velnor::testing::gapFault(window.top());
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestLandingPage::buttonAndDividerAsPainted()
+{
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); });
+    QWidget *page = window.top();
+    const QImage image = page->grab().toImage();
+    auto *button = child<QPushButton>(page, u"continueWithEmail"_s);
+    QCOMPARE(image.pixel(button->mapTo(page, QPoint(12, button->height() / 2))), 0xFF448AFFu);
+
+    // The divider: a grey line 1 high on each side of "OR", 10 away from the word.
+    auto *word = labelWithText(page, u"OR"_s);
+    const QRect box(word->mapTo(page, QPoint(0, 0)), word->size());
+    const QRect text = box.marginsRemoved(word->contentsMargins());
+    const int y = text.center().y();
+    const int leftEnd = text.left() - 10 - 1;
+    const int rightStart = text.right() + 10 + 1;
+    QCOMPARE(image.pixel(leftEnd, y) == 0xFFE0E0E0u || image.pixel(leftEnd, y + 1) == 0xFFE0E0E0u, true);
+    QCOMPARE(image.pixel(rightStart, y) == 0xFFE0E0E0u || image.pixel(rightStart, y + 1) == 0xFFE0E0E0u,
+             true);
+    int greyRows = 0;
+    for (int row = box.top(); row <= box.bottom(); ++row)
+        greyRows += image.pixel(leftEnd - 20, row) == 0xFFE0E0E0u;
+    QCOMPARE(greyRows, 1);
+    QCOMPARE(image.pixel(text.left() - 5, y - 4), 0xFFFFFFFFu); // the space beside the word stays white
 }
 
 void TestLandingPage::controlsSlideInNewScreensAndBack_data()

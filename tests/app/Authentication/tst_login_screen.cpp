@@ -1,4 +1,5 @@
 #include "accounts_test_window.h"
+#include "screen_looks.h"
 
 #include "Authentication/LoginScreen.h"
 #include "Authentication/RegisterPage.h"
@@ -35,6 +36,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void showsItsItems();
+    void textsAsBuilt_data();
+    void textsAsBuilt();
+    void gapsAsBuilt_data();
+    void gapsAsBuilt();
+    void overlayAndButtonAsBuilt();
     void passwordVisibilityToggles();
     void formScrollsOnlyWhenTooShort_data();
     void formScrollsOnlyWhenTooShort();
@@ -89,6 +95,45 @@ void TestLoginScreen::showsItsItems()
     QCOMPARE(email->width(), button->width());
     QCOMPARE(password->width(), button->width());
     QCOMPARE(child<QWidget>(m_screen, u"busyOverlay"_s)->isVisible(), false);
+}
+
+void TestLoginScreen::textsAsBuilt_data()
+{
+    velnor::testing::addTextLookColumns();
+    const int bold = QFont::Bold;
+    QTest::newRow("title") << u"Login"_s << 32 << bold << qint64(0xFF000000);
+    QTest::newRow("subtitle") << u"Welcome back"_s << 16 << -1 << qint64(0x8A000000);
+    QTest::newRow("button label") << u"#loginButton"_s << 16 << -1 << qint64(0xFFFFFFFF);
+    QTest::newRow("register prompt") << u"Don't have an account? "_s << 14 << -1 << qint64(0xFF9E9E9E);
+    QTest::newRow("register link") << u"#registerLink"_s << 14 << bold << qint64(0xFF2196F3);
+}
+
+void TestLoginScreen::textsAsBuilt()
+{
+    const QString fault = velnor::testing::textLookFault(m_screen);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestLoginScreen::gapsAsBuilt_data()
+{
+    velnor::testing::addGapColumns();
+    QTest::newRow("title to subtitle") << u"Login"_s << u"Welcome back"_s << 8;
+    QTest::newRow("subtitle to e-mail") << u"Welcome back"_s << u"#email"_s << 32;
+    QTest::newRow("e-mail to password") << u"#email"_s << u"#password"_s << 16;
+    QTest::newRow("password to button") << u"#password"_s << u"#loginButton"_s << 32;
+    QTest::newRow("button to register line") << u"#loginButton"_s << u"^#registerLink"_s << 24;
+}
+
+void TestLoginScreen::gapsAsBuilt()
+{
+    const QString fault = velnor::testing::gapFault(m_screen);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestLoginScreen::overlayAndButtonAsBuilt()
+{
+    const QString fault = velnor::testing::busyFormFault(m_screen, u"loginButton"_s);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestLoginScreen::passwordVisibilityToggles()

@@ -59,6 +59,9 @@ private Q_SLOTS:
     void cleanup();
     void columnFollowsTheTable_data();
     void columnFollowsTheTable();
+    void textsAsBuilt_data();
+    void textsAsBuilt();
+    void overlayAndButtonAsBuilt();
     void fieldsCarryTheirLabelsAndStyle_data();
     void fieldsCarryTheirLabelsAndStyle();
     void phoneFieldKeepsTenDigits_data();
@@ -126,6 +129,29 @@ void TestRegisterPage::columnFollowsTheTable()
         QCOMPARE(boxIn(above, column).left(), velnor::app::AccountScreenFrame::SideMargin);
         QCOMPARE(above->width(), inner);
     }
+}
+
+void TestRegisterPage::textsAsBuilt_data()
+{
+    velnor::testing::addTextLookColumns();
+    const int bold = QFont::Bold;
+    QTest::newRow("title") << u"Register"_s << 32 << bold << -1LL;
+    QTest::newRow("subtitle") << u"Create your account"_s << 16 << -1 << qint64(0x8A000000);
+    QTest::newRow("button label") << u"#registerButton"_s << 16 << -1 << qint64(0xFFFFFFFF);
+    QTest::newRow("login prompt") << u"Already have an account? "_s << 14 << -1 << qint64(0xFF9E9E9E);
+    QTest::newRow("login link") << u"#loginLink"_s << 14 << bold << qint64(0xFF2196F3);
+}
+
+void TestRegisterPage::textsAsBuilt()
+{
+    const QString fault = velnor::testing::textLookFault(m_page);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestRegisterPage::overlayAndButtonAsBuilt()
+{
+    const QString fault = velnor::testing::busyFormFault(m_page, u"registerButton"_s);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestRegisterPage::fieldsCarryTheirLabelsAndStyle_data()

@@ -230,6 +230,7 @@ void TestRegistration::expectErrorToast(const QString &description) const
     QCOMPARE(options.title, u"Error"_s);
     QCOMPARE(options.description, description);
     QCOMPARE(options.slideDuration, std::chrono::milliseconds(500));
+    QCOMPARE(options.displayDuration, std::chrono::milliseconds(3000)); // the toasts' standard time
     QVERIFY(!child<AlertDialog>(m_window->window()));
 }
 
@@ -316,6 +317,7 @@ void TestRegistration::checksRunInOrder()
     QCOMPARE(options.description, expected.description);
     QCOMPARE(options.showIcon, expected.icon);
     QCOMPARE(options.slideDuration, std::chrono::milliseconds(500));
+    QCOMPARE(options.displayDuration, std::chrono::milliseconds(3000)); // the toasts' standard time
 
     // Nothing went out: never busy, no account made (making one signs it in), fields as typed.
     QCOMPARE(overlayShown.shown, 0);

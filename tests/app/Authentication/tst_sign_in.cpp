@@ -153,6 +153,7 @@ void TestSignIn::successLeavesOnlyTheHomeScreen()
     QCOMPARE(options.title, u"Login Successful! \U0001F389"_s);
     QCOMPARE(options.description, u"Welcome back! Enjoy our services \U0001F60E\U0001F680"_s);
     QCOMPARE(options.slideDuration, std::chrono::milliseconds(1000));
+    QCOMPARE(options.displayDuration, std::chrono::milliseconds(3000)); // the toasts' standard time
     // Still busy while it waits.
     QVERIFY(m_screen && overlay()->isVisible());
 
@@ -210,6 +211,7 @@ void TestSignIn::failureShowsTheCodesToast()
     QCOMPARE(options.title, title);
     QCOMPARE(options.description, description);
     QCOMPARE(options.slideDuration, std::chrono::milliseconds(1000));
+    QCOMPARE(options.displayDuration, std::chrono::milliseconds(3000)); // the toasts' standard time
 
     // The form stays as typed, on the same screen, nobody signed in.
     QCOMPARE(m_window->top(), m_screen.data());
@@ -257,6 +259,7 @@ void TestSignIn::failuresWithoutTheServicesMessage()
     QCOMPARE(options.title, title);
     QCOMPARE(options.description, description);
     QCOMPARE(options.slideDuration, std::chrono::milliseconds(1000));
+    QCOMPARE(options.displayDuration, std::chrono::milliseconds(3000)); // the toasts' standard time
     m_window.reset();
 }
 
