@@ -81,17 +81,22 @@ std::optional<bool> isDescending(const QJsonValue &direction)
 
 } // namespace
 
-std::optional<StructuredQuery> StructuredQuery::parse(const QJsonObject &query, QString *error)
+std::optional<StructuredQuery> StructuredQuery::parse(const QJsonObject &given, QString *error)
 {
     error->clear();
     static const QStringList clauses = {u"select"_s, u"from"_s,   u"where"_s, u"orderBy"_s,    u"startAt"_s,
                                         u"endAt"_s,  u"offset"_s, u"limit"_s, u"findNearest"_s};
     static const QStringList supported = {u"from"_s, u"where"_s, u"orderBy"_s, u"offset"_s, u"limit"_s};
-    for (auto it = query.constBegin(); it != query.constEnd(); ++it) {
+    QJsonObject query = given;
+    for (auto it = given.constBegin(); it != given.constEnd(); ++it) {
         if (!clauses.contains(it.key())) {
             *error = u"Invalid JSON payload received. Unknown name \"%1\" at 'structured_query': Cannot find "
                      u"field."_s.arg(it.key());
             return std::nullopt;
+        }
+        if (it.value().isNull()) { // a clause given as null is one left out
+            query.remove(it.key());
+            continue;
         }
         if (!supported.contains(it.key())) {
             *error = u"Unsupported query clause \"%1\"."_s.arg(it.key());

@@ -55,12 +55,19 @@ const QList<std::pair<QString, QJsonValue>> &sortedValues()
         {u"text-private-use"_s, QString(QChar(0xE000))},
         {u"text-emoji"_s, u"😀"_s}, // by UTF-8 bytes above U+E000, though not by UTF-16 units
         {u"bytes"_s, rest("bytesValue", u"AAE="_s)},
-        {u"ref"_s, rest("referenceValue", u"projects/demo-velnor/databases/(default)/documents/notes/x"_s)},
+        // References by path segment: "a" before "a-b", though '-' sorts before '/'.
+        {u"ref-deeper"_s,
+         rest("referenceValue", u"projects/demo-velnor/databases/(default)/documents/notes/a/s/d"_s)},
+        {u"ref-dash"_s,
+         rest("referenceValue", u"projects/demo-velnor/databases/(default)/documents/notes/a-b"_s)},
         {u"geo"_s, rest("geoPointValue", QJsonObject{{u"latitude"_s, 1}, {u"longitude"_s, 2}})},
         {u"array-1"_s, QJsonArray{1}},
         {u"array-1-2"_s, QJsonArray{1, 2}},
         {u"array-2"_s, QJsonArray{2}},
-        {u"map"_s, QJsonObject{{u"a"_s, 1}}},
+        {u"map-a1"_s, QJsonObject{{u"a"_s, 1}}},
+        {u"map-a1-b0"_s, QJsonObject{{u"a"_s, 1}, {u"b"_s, 0}}},
+        {u"map-a2"_s, QJsonObject{{u"a"_s, 2}}},
+        {u"map-b0"_s, QJsonObject{{u"b"_s, 0}}},
     };
     return list;
 }
@@ -171,6 +178,9 @@ void tst_LocalcloudQuery::ordersAndPages_data()
         byValue.mid(5, 3));
     row("limit as text", u"values"_s, {{u"orderBy"_s, byVDescending}, {u"limit"_s, u"2"_s}},
         reversed(byValue).mid(0, 2));
+    row("clauses given as null are left out", u"values"_s,
+        {{u"limit"_s, QJsonValue::Null}, {u"startAt"_s, QJsonValue::Null}, {u"orderBy"_s, QJsonValue::Null}},
+        byName);
     row("limit zero", u"values"_s, {{u"limit"_s, 0}}, {});
     row("offset past the end", u"values"_s, {{u"offset"_s, 1000}}, {});
     row("equality, ordered by name as clients send it", u"topics"_s,
