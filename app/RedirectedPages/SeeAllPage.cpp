@@ -9,6 +9,7 @@
 #include "velnor/ui/search_field.h"
 
 #include <QHBoxLayout>
+#include <QStringMatcher>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -37,47 +38,91 @@ class SeeAllPageState final
 public:
     explicit SeeAllPageState(const CardList &cards)
     {
-        // Lower-cased once: a keystroke then only compares.
-        m_names.reserve(cards.size());
+        // Lower-cased once, one after another in one text: a keystroke then only searches it.
+        m_starts.reserve(cards.size() + 1);
+        QList<int> searchable;
         for (qsizetype i = 0; i < cards.size(); ++i) {
+            m_starts.append(m_names.size());
             if (std::optional<QString> name = loweredName(cards.at(i).get())) {
-                m_names.append(std::move(*name));
-                m_searchable.append(int(i));
+                m_names.append(*name);
+                searchable.append(int(i));
             }
+            m_names.append(QLatin1Char('\n')); // ends the name; a match never reaches past it
         }
-        m_shown = m_searchable;
+        m_starts.append(m_names.size());
+        m_steps.append({QString(), std::move(searchable)});
     }
 
     const QString &searchQuery() const { return m_searchQuery; }
-    const QList<int> &shown() const { return m_shown; }
+    const QList<int> &shown() const { return m_steps.constLast().shown; }
 
     // Kept as typed: blanks take part in the comparison.
     void setSearchQuery(const QString &query)
     {
-        const QString lowered = query.toLower();
-        // A name holding the new text holds the old one too: a growing query only narrows.
-        const bool narrows = lowered.contains(m_loweredQuery);
-        const QList<int> candidates = narrows ? std::exchange(m_shown, {}) : m_searchable;
         m_searchQuery = query;
-        m_loweredQuery = lowered;
-        m_shown.clear();
-        m_shown.reserve(candidates.size());
-        for (qsizetype k = 0, n = 0; k < candidates.size(); ++k) {
-            const int index = candidates.at(k);
-            // Both lists ascend, so the name of an index is found by walking forward.
-            while (m_searchable.at(n) != index)
-                ++n;
-            if (m_names.at(n).contains(lowered))
-                m_shown.append(index);
-        }
+        const QString lowered = query.toLower();
+        // Back to the longest earlier query the new one still holds: erasing finds its matches kept,
+        // and a growing query only narrows them, since a name holding it holds that one too.
+        while (m_steps.size() > 1 && !lowered.contains(m_steps.constLast().query))
+            m_steps.removeLast();
+        if (m_steps.constLast().query == lowered)
+            return;
+        const QList<int> &candidates = m_steps.constLast().shown;
+        QList<int> matches =
+            candidates.size() > (m_starts.size() - 1) / 4 ? search(lowered) : narrow(candidates, lowered);
+        if (matches.size() == candidates.size())
+            matches = candidates; // shares the list rather than keeping a second copy
+        m_steps.append({lowered, std::move(matches)});
     }
 
 private:
-    QList<int> m_searchable; // indexes of the cards with a name, ascending
-    QStringList m_names;     // their names, lower-cased, in the same order
+    struct Step
+    {
+        QString query; // lower-cased
+        QList<int> shown;
+    };
+
+    QStringView nameOf(int card) const
+    {
+        return QStringView(m_names).mid(m_starts.at(card), m_starts.at(card + 1) - m_starts.at(card) - 1);
+    }
+
+    // The cards among `candidates` whose name holds `lowered`.
+    QList<int> narrow(const QList<int> &candidates, const QString &lowered) const
+    {
+        const QStringMatcher matcher(lowered); // prepared once, not for every name
+        QList<int> matches;
+        for (const int card : candidates) {
+            if (matcher.indexIn(nameOf(card)) >= 0)
+                matches.append(card);
+        }
+        return matches;
+    }
+
+    // Every card whose name holds `lowered` (never empty), in one pass over all the names.
+    QList<int> search(const QString &lowered) const
+    {
+        QList<int> matches;
+        const QStringView names(m_names);
+        int card = 0;
+        for (qsizetype at = names.indexOf(lowered); at >= 0; at = names.indexOf(lowered, at)) {
+            while (m_starts.at(card + 1) <= at)
+                ++card;
+            const qsizetype end = m_starts.at(card + 1) - 1; // where the name's end mark stands
+            if (at + lowered.size() <= end) {
+                matches.append(card);
+                at = end + 1;
+            } else {
+                ++at; // it ran into the next name
+            }
+        }
+        return matches;
+    }
+
+    QString m_names;     // every card's name, lower-cased, each followed by an end mark
+    QList<int> m_starts; // where each card's name starts in m_names, and the end of the last
     QString m_searchQuery;
-    QString m_loweredQuery;
-    QList<int> m_shown;
+    QList<Step> m_steps; // from nothing typed to the current query, each holding the one before
 };
 
 SeeAllPage::SeeAllPage(const AppServices &services, SharedCardList cards, QWidget *parent)
@@ -105,11 +150,16 @@ SeeAllPage::SeeAllPage(const AppServices &services, SharedCardList cards, QWidge
             return nullptr;
         return m_cards->at(shown.at(index))->build(m_services);
     });
+    // A card that stays in view through a keystroke keeps its cell.
+    m_grid->setKeyOf([this](int index) { return qint64(m_state->shown().value(index, -1)); });
     m_grid->setCount(int(m_state->shown().size()));
 
     connect(m_searchField, &ui::TextField::textChanged, this, [this](const QString &text) {
+        const QList<int> before = m_state->shown();
         m_state->setSearchQuery(text);
-        m_grid->setCount(int(m_state->shown().size()));
+        // The same cards in the same places: nothing to rebuild, move or paint.
+        if (!m_state->shown().isSharedWith(before) && m_state->shown() != before)
+            m_grid->setCount(int(m_state->shown().size()));
     });
 
     auto *content = new QWidget;

@@ -2,12 +2,15 @@
 // while nothing moves, each beside its floor measured in the same run.
 #include "carousel_bench.h"
 
+#include "bench_figures.h"
+
 #include "MainScreens/carousel_ad_slide.h"
 
 #include "velnor/ui/image_carousel.h"
 #include "velnor/ui/image_loader.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +22,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using velnor::bench::figure;
+using velnor::bench::median;
 
 namespace {
 
@@ -43,12 +48,6 @@ protected:
     }
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 double repaintMs(QWidget *widget)
 {
     QElapsedTimer timer;
@@ -71,6 +70,34 @@ int animationTicks()
     return ticks;
 }
 
+// The least a carousel frame can be: the same pictures, scaled beforehand, copied side by side into a
+// widget of the same size.
+class PlainSlides final : public QWidget
+{
+public:
+    PlainSlides(const QList<QImage> &pictures, QSize size)
+    {
+        setFixedSize(size);
+        const int width = size.width() / qMax(1, int(pictures.size()));
+        for (const QImage &picture : pictures)
+            m_pictures << QPixmap::fromImage(picture.scaled(width, size.height()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        int left = 0;
+        for (const QPixmap &picture : std::as_const(m_pictures)) {
+            painter.drawPixmap(left, 0, picture);
+            left += picture.width();
+        }
+    }
+
+private:
+    QList<QPixmap> m_pictures;
+};
+
 } // namespace
 
 void benchCarousel(QTextStream &out)
@@ -87,11 +114,13 @@ void benchCarousel(QTextStream &out)
     column->setContentsMargins(0, 20, 0, 0);
 
     QList<velnor::ui::CarouselSlide *> slides;
+    QList<QImage> plain;
     for (const QColor &colour : {QColor(Qt::red), QColor(Qt::darkGreen), QColor(Qt::blue)}) {
         QImage picture(350, 150, QImage::Format_RGB32);
         picture.fill(colour);
         const QString path = pictures.filePath(colour.name().mid(1) + u".png"_s);
         picture.save(path);
+        plain << picture;
         slides << new velnor::app::CarouselAdSlide(QUrl::fromLocalFile(path).toString(), &images, &sidebar);
     }
     velnor::ui::ImageCarousel::Options options;
@@ -110,8 +139,10 @@ void benchCarousel(QTextStream &out)
 
     constexpr int Moves = 5;
     std::vector<double> frames, floorFrames, paintTimes, floorTimes, idleRepaints;
-    QWidget empty;
-    empty.resize(carousel->size());
+    PlainSlides empty(plain, carousel->size());
+    empty.show();
+    if (!QTest::qWaitForWindowExposed(&empty))
+        return;
     for (int move = 0; move < Moves; ++move) {
         floorFrames.push_back(animationTicks());
 
@@ -133,16 +164,14 @@ void benchCarousel(QTextStream &out)
         }
     }
 
-    const double f = median(frames), ff = median(floorFrames);
-    out << u"ui-carousel: frames in an 800 ms move %1 frames; floor %2; ratio %3 (goal >= 45 frames)\n"_s
-               .arg(f)
-               .arg(ff)
-               .arg(ff > 0 ? f / ff : 0, 0, 'f', 2);
-    const double t = median(paintTimes), ft = median(floorTimes);
-    out << u"ui-carousel: median frame time %1 ms; floor %2; ratio %3 (goal <= 16 ms)\n"_s.arg(t, 0, 'f', 3)
-               .arg(ft, 0, 'f', 3)
-               .arg(ft > 0 ? t / ft : 0, 0, 'f', 1);
-    out << u"ui-carousel: sidebar repaints between two moves %1 paints; floor 0; ratio %1 (goal 0)\n"_s.arg(
-        *std::max_element(idleRepaints.begin(), idleRepaints.end()));
+    out << u"sidebar carousel, 3 slides in a 240x600 sidebar, offscreen, %1 moves\n"_s.arg(Moves);
+    out << u"  (floors: the ticks of a bare 800 ms animation; the same pictures, scaled beforehand, copied side by side into a widget of the same size)\n"_s;
+    out << figure(u"carousel frames in an 800 ms move, median"_s, median(frames), u"frames"_s,
+                  median(floorFrames), u">= 45 frames"_s, 0);
+    out << figure(u"carousel frame time, median"_s, median(paintTimes), u"ms"_s, median(floorTimes),
+                  u"<= 16 ms"_s, 3);
+    const double idle = *std::max_element(idleRepaints.begin(), idleRepaints.end());
+    out << u"bench-ui: sidebar repaints between two moves %1 paints; floor 0; ratio %1 (goal 0)\n"_s.arg(
+        idle);
     out.flush();
 }

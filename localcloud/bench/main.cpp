@@ -1,5 +1,8 @@
 // Requests per second and latency of an equality query and a document get on a collection of
-// 10,000 documents: embedded, over HTTP, and a bare SQLite lookup of the same rows as the floor.
+// 10,000 documents: embedded, over HTTP, and a bare SQLite lookup of the same rows as the floor. The
+// runs take turns in short batches (floor, embedded, HTTP, floor, ...) so that a noisy machine slows
+// them alike. Each figure ends in one line
+// "bench-cloud: <measure> <value> <unit>; floor <value>; ratio <r> (goal <g>)".
 #include <velnor/localcloud/service.h>
 
 #include "database.h"
@@ -28,7 +31,8 @@ namespace {
 
 constexpr int documentCount = 10000;
 constexpr int departmentCount = 1000; // ten documents per department
-constexpr int requestCount = 20000;
+constexpr int requestCount = 20000;   // of each kind
+constexpr int batchCount = 40;        // turns each kind takes
 
 struct Figures
 {
@@ -37,28 +41,56 @@ struct Figures
     double p99Micros = 0;
 };
 
-Figures measure(const std::function<bool(int)> &once)
+// One kind of request, measured in turns with the others.
+class Run
 {
-    for (int i = 0; i < 200; ++i) // warm-up
-        once(i);
-    QList<qint64> samples;
-    samples.reserve(requestCount);
-    QElapsedTimer total;
-    total.start();
-    for (int i = 0; i < requestCount; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!once(i)) {
-            std::fprintf(stderr, "request %d failed\n", i);
-            return {};
-        }
-        samples.append(t.nsecsElapsed());
+public:
+    using Once = std::function<bool(int)>;
+    Run(const char *name, Once once) : m_name(name), m_once(std::move(once))
+    {
+        m_samples.reserve(requestCount);
     }
-    const double seconds = double(total.nsecsElapsed()) / 1e9;
-    std::sort(samples.begin(), samples.end());
-    return {requestCount / seconds, double(samples[samples.size() / 2]) / 1000.0,
-            double(samples[samples.size() * 99 / 100]) / 1000.0};
-}
+
+    // Runs the next batch; false when a request failed.
+    bool batch()
+    {
+        if (m_next == 0) {
+            for (int i = 0; i < 200; ++i) // warm-up
+                m_once(i);
+        }
+        const int end = m_next + requestCount / batchCount;
+        QElapsedTimer total;
+        total.start();
+        for (; m_next < end; ++m_next) {
+            QElapsedTimer t;
+            t.start();
+            if (!m_once(m_next)) {
+                std::fprintf(stderr, "%s: request %d failed\n", m_name, m_next);
+                return false;
+            }
+            m_samples.append(t.nsecsElapsed());
+        }
+        m_nanos += total.nsecsElapsed();
+        return true;
+    }
+
+    Figures figures() const
+    {
+        if (m_samples.isEmpty() || m_nanos == 0)
+            return {};
+        QList<qint64> sorted = m_samples;
+        std::sort(sorted.begin(), sorted.end());
+        return {sorted.size() / (double(m_nanos) / 1e9), double(sorted[sorted.size() / 2]) / 1000.0,
+                double(sorted[sorted.size() * 99 / 100]) / 1000.0};
+    }
+
+private:
+    const char *m_name;
+    Once m_once;
+    QList<qint64> m_samples;
+    qint64 m_nanos = 0;
+    int m_next = 0;
+};
 
 QByteArray departmentOf(int i)
 {
@@ -77,7 +109,9 @@ QByteArray queryBody(int i)
            departmentOf(i) + R"("}}}}})";
 }
 
-const QByteArray docs = "/v1/projects/bench/databases/(default)/documents";
+// The project the service answers for, as the app's default.
+const QByteArray docs = "/v1/projects/" + QString::fromUtf16(Service::defaultProjectId).toLatin1() +
+                        "/databases/(default)/documents";
 
 class HttpClient
 {
@@ -115,7 +149,16 @@ private:
 void print(const char *what, const char *how, const Figures &f, const Figures &floor)
 {
     std::printf("%-16s %-10s %10.0f %9.1f %9.1f %8.2fx\n", what, how, f.perSecond, f.p50Micros, f.p99Micros,
-                floor.perSecond / f.perSecond);
+                f.perSecond > 0 ? floor.perSecond / f.perSecond : 0);
+}
+
+// The standard line: mean time a request takes, beside the floor's.
+void figure(const char *what, const char *how, const Figures &f, const Figures &floor, const char *goal)
+{
+    const double micros = f.perSecond > 0 ? 1e6 / f.perSecond : 0;
+    const double floorMicros = floor.perSecond > 0 ? 1e6 / floor.perSecond : 0;
+    std::printf("bench-cloud: %s %s, mean time a request %.1f us; floor %.1f; ratio %.2f (goal %s)\n", what,
+                how, micros, floorMicros, floorMicros > 0 ? micros / floorMicros : 0, goal);
 }
 
 } // namespace
@@ -206,44 +249,57 @@ int main(int argc, char **argv)
     };
 
     if (app.arguments().contains(u"--embedded-query-only"_s)) { // for profiling
-        const Figures f = measure([&](int i) { return embedded("POST", docs + ":runQuery", queryBody(i)); });
-        std::printf("embedded equality query: %.0f req/s\n", f.perSecond);
+        Run query("query", [&](int i) { return embedded("POST", docs + ":runQuery", queryBody(i)); });
+        for (int turn = 0; turn < batchCount; ++turn)
+            query.batch();
+        std::printf("embedded equality query: %.0f req/s\n", query.figures().perSecond);
         return 0;
     }
-    const Figures floorQ = measure([&](int i) { return readAll(floorQuery, departmentOf(i)); });
-    const Figures floorG = measure([&](int i) { return readAll(floorGet, docIdOf(i)); });
-    const Figures embQ = measure([&](int i) { return embedded("POST", docs + ":runQuery", queryBody(i)); });
-    const Figures embG = measure([&](int i) { return embedded("GET", docs + "/notes/" + docIdOf(i), {}); });
-
+    // The HTTP service first, so that every kind can take its turns from the start.
     QProcess server;
     server.start(QCoreApplication::applicationDirPath() + u"/velnor-cloud"_s,
                  {u"serve"_s, u"--port"_s, u"0"_s, u"--data"_s, dir.path()});
     server.waitForReadyRead(10000);
     const quint16 port = quint16(server.readLine().trimmed().split(':').last().toUInt());
     HttpClient http;
-    Figures httpQ, httpG;
-    if (port != 0 && http.connect(port)) {
-        httpQ = measure([&](int i) { return http.request("POST", docs + ":runQuery", token, queryBody(i)); });
-        httpG = measure([&](int i) { return http.request("GET", docs + "/notes/" + docIdOf(i), token, {}); });
-    } else {
+    const bool overHttp = port != 0 && http.connect(port);
+    if (!overHttp)
         std::fprintf(stderr, "velnor-cloud serve did not start\n");
+
+    Run floorQ("floorQ", [&](int i) { return readAll(floorQuery, departmentOf(i)); });
+    Run embQ("embQ", [&](int i) { return embedded("POST", docs + ":runQuery", queryBody(i)); });
+    Run httpQ("httpQ", [&](int i) { return http.request("POST", docs + ":runQuery", token, queryBody(i)); });
+    Run floorG("floorG", [&](int i) { return readAll(floorGet, docIdOf(i)); });
+    Run embG("embG", [&](int i) { return embedded("GET", docs + "/notes/" + docIdOf(i), {}); });
+    Run httpG("httpG", [&](int i) { return http.request("GET", docs + "/notes/" + docIdOf(i), token, {}); });
+    QList<Run *> runs{&floorQ, &embQ, &floorG, &embG};
+    if (overHttp)
+        runs << &httpQ << &httpG;
+    for (int turn = 0; turn < batchCount; ++turn) {
+        for (Run *run : runs) {
+            if (!run->batch())
+                return 1;
+        }
     }
     server.kill();
     server.waitForFinished();
 
-    std::printf("%d documents, %d requests per run; equality query matches %d documents\n\n", documentCount,
-                requestCount, documentCount / departmentCount);
+    std::printf("%d documents, %d requests of each kind in %d turns taken in order with the others; the "
+                "equality query matches %d documents\n\n",
+                documentCount, requestCount, batchCount, documentCount / departmentCount);
     std::printf("%-16s %-10s %10s %9s %9s %9s\n", "operation", "path", "req/s", "p50 us", "p99 us",
                 "vs floor");
-    print("equality query", "sqlite", floorQ, floorQ);
-    print("equality query", "embedded", embQ, floorQ);
-    print("equality query", "http", httpQ, floorQ);
-    print("document get", "sqlite", floorG, floorG);
-    print("document get", "embedded", embG, floorG);
-    print("document get", "http", httpG, floorG);
-    const double ratio = floorQ.perSecond / embQ.perSecond;
-    std::printf("\nembedded equality query within 3x of the floor: %s (%.2fx)\n", ratio <= 3.0 ? "yes" : "no",
-                ratio);
+    print("equality query", "sqlite", floorQ.figures(), floorQ.figures());
+    print("equality query", "embedded", embQ.figures(), floorQ.figures());
+    print("equality query", "http", httpQ.figures(), floorQ.figures());
+    print("document get", "sqlite", floorG.figures(), floorG.figures());
+    print("document get", "embedded", embG.figures(), floorG.figures());
+    print("document get", "http", httpG.figures(), floorG.figures());
+    std::printf("\n");
+    figure("equality query", "embedded", embQ.figures(), floorQ.figures(), "<= 3");
+    figure("equality query", "over HTTP", httpQ.figures(), floorQ.figures(), "none set");
+    figure("document get", "embedded", embG.figures(), floorG.figures(), "none set");
+    figure("document get", "over HTTP", httpG.figures(), floorG.figures(), "none set");
     sqlite3_finalize(floorQuery);
     sqlite3_finalize(floorGet);
     sqlite3_close(floorDb);

@@ -71,6 +71,8 @@ private Q_SLOTS:
     void backArrowPopsThePage();
     void drawsTheTitleBarInsideTheWindowBorder();
     void longNamesShowWholeLinesEndingInAnEllipsis();
+    void everyEditFindsWhatAFreshSearchFinds_data();
+    void everyEditFindsWhatAFreshSearchFinds();
 
 private:
     SeeAllPage *openPage(SharedCardList cards);
@@ -287,6 +289,47 @@ void TestSeeAll::longNamesShowWholeLinesEndingInAnEllipsis()
         for (int y = inkBottom + 1; y <= box.bottom(); ++y)
             for (int x = left; x <= right; ++x)
                 QVERIFY2(!dark(x, y), qPrintable(u"ink at %1,%2"_s.arg(x).arg(y)));
+    }
+}
+
+void TestSeeAll::everyEditFindsWhatAFreshSearchFinds_data()
+{
+    // Texts the field holds one after another: the page keeps earlier matches to answer erasing
+    // and narrows while the text grows; whatever the path, it must find what a fresh search finds.
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("typed, then erased back")
+        << QStringList{u"u"_s, u"un"_s, u"unk"_s, u"un"_s, u"u"_s, QString()};
+    QTest::newRow("a letter removed in the middle") << QStringList{u"c"_s, u"ci"_s, u"civ"_s, u"cv"_s};
+    QTest::newRow("replaced by a text holding none of it") << QStringList{u"works"_s, u"reason"_s};
+    QTest::newRow("grown at the front") << QStringList{u"al"_s, u"cal"_s, u"ical"_s};
+    QTest::newRow("capitals after lower case") << QStringList{u"co"_s, u"COU"_s, u"Cour"_s, u"Co"_s, u"cO"_s};
+    QTest::newRow("erased then typed anew") << QStringList{u"mech"_s, u"me"_s, u"mea"_s};
+    // The end of one name and the start of the next, as one text: found in no single name.
+    QTest::newRow("never across two names") << QStringList{u"e"_s, u"e\nm"_s, u"ce\nmec"_s, u"s\n"_s};
+}
+
+void TestSeeAll::everyEditFindsWhatAFreshSearchFinds()
+{
+    QFETCH(QStringList, texts);
+    const SharedCardList cards = sampleCards();
+    SeeAllPage *page = openPage(cards);
+    QVERIFY(page);
+    for (const QString &text : texts) {
+        page->searchField()->setText(text);
+        QCOMPARE(page->searchQuery(), page->searchField()->text());
+        QStringList expected;
+        for (const CardRef &card : *cards) {
+            const QString name = nameOf(card);
+            if (name != u"<foreign>"_s && name.toLower().contains(page->searchQuery().toLower()))
+                expected << name;
+        }
+        QCOMPARE(shownNames(page), expected);
+        QCOMPARE(page->grid()->count(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            auto *view = qobject_cast<CardView *>(page->grid()->cellWidget(i));
+            QVERIFY2(view, qPrintable(u"cell %1 for \"%2\""_s.arg(i).arg(text)));
+            QCOMPARE(view->nameLabel()->text(), expected.at(i));
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 
 using velnor::ui::LazyGrid;
 
@@ -15,6 +17,7 @@ struct Fixture
 {
     std::unique_ptr<LazyGrid> grid = std::make_unique<LazyGrid>();
     int builds = 0;
+    QList<int> items; // the item behind each index, when the cells are keyed
 
     explicit Fixture(int count, QSize size = QSize(700, 600))
     {
@@ -25,6 +28,7 @@ struct Fixture
             ++builds;
             auto *cell = new QWidget;
             cell->setProperty("index", index);
+            cell->setProperty("item", items.value(index, -1));
             return cell;
         });
         grid->setCount(count);
@@ -159,6 +163,69 @@ private Q_SLOTS:
         f.grid->resize(700, 900);
         f.verifyExactlyTheVisibleCells();
         QVERIFY(f.grid->builtCellCount() > small);
+    }
+
+    void keyedCellsFollowTheirItems_data()
+    {
+        QTest::addColumn<QList<int>>("after");
+        QList<int> all(10000), evens, shifted, reversed, same;
+        std::iota(all.begin(), all.end(), 0);
+        for (int item : all) {
+            if (item % 2 == 0)
+                evens << item;
+        }
+        shifted = all.mid(1);
+        reversed = all.mid(0, 60);
+        std::reverse(reversed.begin(), reversed.end());
+        QTest::addRow("the same items") << all;
+        QTest::addRow("every other item stays") << evens;
+        QTest::addRow("the first item leaves") << shifted;
+        QTest::addRow("the same items in view, reversed") << reversed;
+        QTest::addRow("nothing stays") << QList<int>{20000, 20001, 20002};
+        QTest::addRow("none at all") << QList<int>{};
+    }
+
+    // A filter changes what the indexes stand for: an item still in view keeps its very cell, moved to
+    // its new place; the others are built, and the cells of items gone are deleted.
+    void keyedCellsFollowTheirItems()
+    {
+        QFETCH(QList<int>, after);
+        Fixture f(0);
+        f.items.resize(10000);
+        std::iota(f.items.begin(), f.items.end(), 0);
+        f.grid->setKeyOf([&f](int index) { return qint64(f.items.value(index, -1)); });
+        f.grid->setCount(int(f.items.size()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        QHash<int, QPointer<QWidget>> before;
+        for (int index = 0; index < f.grid->count(); ++index) {
+            if (QWidget *cell = f.grid->cellWidget(index))
+                before.insert(f.items.at(index), cell);
+        }
+
+        f.builds = 0;
+        f.items = after;
+        f.grid->setCount(int(after.size()));
+        int kept = 0;
+        for (int index = 0; index < f.grid->count(); ++index) {
+            QWidget *cell = f.grid->cellWidget(index);
+            QCOMPARE(cell != nullptr, f.grid->cellRect(index).intersects(f.viewport()));
+            if (!cell)
+                continue;
+            QCOMPARE(cell->property("item").toInt(), after.at(index));
+            QCOMPARE(cell->geometry(), f.grid->cellRect(index));
+            QVERIFY(cell->isVisible());
+            if (before.contains(after.at(index))) {
+                QCOMPARE(cell, before.value(after.at(index)).data());
+                ++kept;
+            }
+        }
+        QCOMPARE(f.builds, f.grid->builtCellCount() - kept);
+        flushDeletes();
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const qsizetype at = after.indexOf(it.key());
+            const bool inView = at >= 0 && f.grid->cellWidget(int(at));
+            QCOMPARE(it.value().isNull(), !inView);
+        }
     }
 
     void hiddenGridBuildsNothing()

@@ -45,10 +45,17 @@ void LazyGrid::setBuilder(Builder builder)
     reset();
 }
 
+void LazyGrid::setKeyOf(LazyCells::KeyOf keyOf)
+{
+    m_cells.setKeyOf(std::move(keyOf));
+}
+
 void LazyGrid::setCount(int count)
 {
     m_count = qMax(0, count);
-    reset();
+    m_cells.invalidate();
+    updateScrollBar();
+    layoutCells();
 }
 
 void LazyGrid::reset()

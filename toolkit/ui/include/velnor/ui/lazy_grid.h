@@ -32,9 +32,12 @@ public:
     void setSpacing(int horizontal, int vertical);
 
     void setBuilder(Builder builder);
+    // Names the item behind an index. With it, setCount() keeps the cell of an item that stays in
+    // view and only moves it; without it, every cell is built anew.
+    void setKeyOf(LazyCells::KeyOf keyOf);
 
     int count() const { return m_count; }
-    // The items behind the indexes may have changed too (a new filter), so every cell is built anew.
+    // The items behind the indexes may have changed too (a new filter).
     void setCount(int count);
     // Builds the cells in view again for the same count.
     void reset();
