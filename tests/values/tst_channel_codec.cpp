@@ -40,6 +40,7 @@ private Q_SLOTS:
         QTest::newRow("bytes") << Value(QByteArray("\x00\xff", 2));
         QTest::newRow("reference") << Value(Reference{u"notes/abc"_s});
         QTest::newRow("geo point") << Value(GeoPoint{-33.8688, 151.2093});
+        QTest::newRow("geo point on the limits") << Value(GeoPoint{-90, 180});
         QTest::newRow("nested") << Value(Value::Map{
             {u"tags"_s, Value(Value::Array{Value(1), Value(), Value(Value::Map{{u"x"_s, Value(true)}})})}});
     }
@@ -80,6 +81,14 @@ private Q_SLOTS:
         QTest::newRow("reference not text") << QCborValue(QCborTag(ChannelCodec::ReferenceTag), 7);
         QTest::newRow("geo point of three")
             << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{1, 2, 3});
+        QTest::newRow("geo point of text")
+            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{u"1"_s, 2});
+        QTest::newRow("geo point with NaN")
+            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{std::nan(""), 0.0});
+        QTest::newRow("latitude beyond a pole")
+            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{90.5, 0.0});
+        QTest::newRow("longitude beyond the date line")
+            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{0.0, -180.5});
         QTest::newRow("bad item deep in an array")
             << QCborValue(QCborArray{1, QCborValue(QCborTag(40003), 1)});
         QTest::newRow("map with a number key") << QCborValue(QCborMap{{1, u"x"_s}});

@@ -9,6 +9,25 @@ using namespace Qt::StringLiterals;
 
 namespace velnor::values {
 
+namespace {
+
+// Only a point on the globe: anything else (text, NaN, out of range) would silently become another
+// point, or one not equal to itself.
+std::optional<Value> decodeGeoPoint(const QCborValue &content)
+{
+    const QCborArray g = content.toArray();
+    if (!content.isArray() || g.size() != 2)
+        return std::nullopt;
+    const auto isNumber = [](const QCborValue &v) { return v.isDouble() || v.isInteger(); };
+    const double latitude = g.at(0).toDouble(), longitude = g.at(1).toDouble();
+    if (!isNumber(g.at(0)) || !isNumber(g.at(1)) || !(latitude >= -90 && latitude <= 90) ||
+        !(longitude >= -180 && longitude <= 180))
+        return std::nullopt;
+    return Value(GeoPoint{latitude, longitude});
+}
+
+} // namespace
+
 ChannelCodec::ChannelCodec(QString documentsRoot) : m_documentsRoot(std::move(documentsRoot))
 {}
 
@@ -99,10 +118,8 @@ std::optional<Value> ChannelCodec::decode(const QCborValue &value) const
         const QString path = content.toString();
         return Value(Reference{m_documentsRoot.isEmpty() ? path : m_documentsRoot + u'/' + path});
     }
-    if (value.tag() == QCborTag(GeoPointTag) && content.isArray() && content.toArray().size() == 2) {
-        const QCborArray g = content.toArray();
-        return Value(GeoPoint{g.at(0).toDouble(), g.at(1).toDouble()});
-    }
+    if (value.tag() == QCborTag(GeoPointTag))
+        return decodeGeoPoint(content);
     return std::nullopt;
 }
 
