@@ -137,8 +137,8 @@ Request parse(const QByteArray &input, const Fixture &f)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     Fixture &f = fixture();
-    const Request request =
-        parse(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)), f);
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const Request request = parse(input, f);
     // Password hashing is slow on purpose: fuzzing it would spend the run in the hash. Sign-up's and
     // sign-in's checks before the hash stay covered by the service's own tests.
     if (Service::hashesPassword(request))
@@ -147,5 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzCheck(response.status >= 200 && response.status < 600, "an HTTP status");
     fuzzCheck(response.status != 500, "no internal error");
     fuzzCheck(!QJsonDocument::fromJson(response.body).isNull(), "a JSON reply");
+    // Without a valid ID token no document is read or written.
+    const bool signedIn = input.contains("$student") || input.contains("$other");
+    fuzzCheck(signedIn || !request.path.startsWith("/v1/") || response.status >= 300,
+              "documents need a signed-in caller");
     return 0;
 }
