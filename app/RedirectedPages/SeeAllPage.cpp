@@ -1,5 +1,7 @@
 #include "SeeAllPage.h"
 
+#include "RedirectedPages/name_index.h"
+
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "aptitude_card.h"
 #include "department_card.h"
@@ -9,7 +11,6 @@
 #include "velnor/ui/search_field.h"
 
 #include <QHBoxLayout>
-#include <QStringMatcher>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -38,18 +39,15 @@ class SeeAllPageState final
 public:
     explicit SeeAllPageState(const CardList &cards)
     {
-        // Lower-cased once, one after another in one text: a keystroke then only searches it.
-        m_starts.reserve(cards.size() + 1);
+        // Lower-cased once: a keystroke then only searches.
         QList<int> searchable;
         for (qsizetype i = 0; i < cards.size(); ++i) {
-            m_starts.append(m_names.size());
-            if (std::optional<QString> name = loweredName(cards.at(i).get())) {
-                m_names.append(*name);
+            const std::optional<QString> name = loweredName(cards.at(i).get());
+            m_names.append(name.value_or(QString()));
+            if (name)
                 searchable.append(int(i));
-            }
-            m_names.append(QLatin1Char('\n')); // ends the name; a match never reaches past it
         }
-        m_starts.append(m_names.size());
+        m_names.finish();
         m_steps.append({QString(), std::move(searchable)});
     }
 
@@ -68,8 +66,9 @@ public:
         if (m_steps.constLast().query == lowered)
             return;
         const QList<int> &candidates = m_steps.constLast().shown;
-        QList<int> matches =
-            candidates.size() > (m_starts.size() - 1) / 4 ? search(lowered) : narrow(candidates, lowered);
+        // Few candidates are compared one by one; many, and one pass over all names costs less.
+        QList<int> matches = candidates.size() > m_names.size() / 4 ? m_names.search(lowered)
+                                                                    : m_names.narrow(candidates, lowered);
         if (matches.size() == candidates.size())
             matches = candidates; // shares the list rather than keeping a second copy
         m_steps.append({lowered, std::move(matches)});
@@ -82,45 +81,7 @@ private:
         QList<int> shown;
     };
 
-    QStringView nameOf(int card) const
-    {
-        return QStringView(m_names).mid(m_starts.at(card), m_starts.at(card + 1) - m_starts.at(card) - 1);
-    }
-
-    // The cards among `candidates` whose name holds `lowered`.
-    QList<int> narrow(const QList<int> &candidates, const QString &lowered) const
-    {
-        const QStringMatcher matcher(lowered); // prepared once, not for every name
-        QList<int> matches;
-        for (const int card : candidates) {
-            if (matcher.indexIn(nameOf(card)) >= 0)
-                matches.append(card);
-        }
-        return matches;
-    }
-
-    // Every card whose name holds `lowered` (never empty), in one pass over all the names.
-    QList<int> search(const QString &lowered) const
-    {
-        QList<int> matches;
-        const QStringView names(m_names);
-        int card = 0;
-        for (qsizetype at = names.indexOf(lowered); at >= 0; at = names.indexOf(lowered, at)) {
-            while (m_starts.at(card + 1) <= at)
-                ++card;
-            const qsizetype end = m_starts.at(card + 1) - 1; // where the name's end mark stands
-            if (at + lowered.size() <= end) {
-                matches.append(card);
-                at = end + 1;
-            } else {
-                ++at; // it ran into the next name
-            }
-        }
-        return matches;
-    }
-
-    QString m_names;     // every card's name, lower-cased, each followed by an end mark
-    QList<int> m_starts; // where each card's name starts in m_names, and the end of the last
+    NameIndex m_names; // by card index; a card without a name has an empty one, never found
     QString m_searchQuery;
     QList<Step> m_steps; // from nothing typed to the current query, each holding the one before
 };

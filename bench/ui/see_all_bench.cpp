@@ -30,7 +30,7 @@ namespace {
 constexpr int SearchedCards = 100000;
 constexpr int ManyCards = 10000;
 constexpr int FewCards = 100;
-constexpr int Keystrokes = 121;
+constexpr int Keystrokes = 241;
 
 SharedCardList departmentCards(int count)
 {
@@ -118,26 +118,30 @@ void benchSeeAll(QTextStream &out)
     };
 
     std::vector<double> floor, keystroke;
-    // Type a query that narrows the grid step by step, then erase it, and again; each keystroke on
-    // the full page follows the same keystroke on the empty one.
-    const QString query = u"civil engineering 01"_s;
+    // Type a query that narrows the grid step by step, then erase it, then the next query, and round
+    // again; each keystroke on the full page follows the same keystroke on the empty one.
+    const QStringList queries{u"civil engineering 01"_s, u"mech 01"_s, u"ing 0001"_s};
+    int current = 0;
     int position = 0;
     bool typing = true;
     for (int i = 0; i < Keystrokes; ++i) {
+        const QString &query = queries.at(current);
         const QChar key = typing ? query.at(position) : QChar();
         floor.push_back(keystrokeMs(empty.get(), key));
         keystroke.push_back(keystrokeMs(page.get(), key));
         position += typing ? 1 : -1;
         if (position == query.size())
             typing = false;
-        else if (position == 0)
+        else if (position == 0) {
             typing = true;
+            current = (current + 1) % queries.size();
+        }
     }
 
     out << u"see-all grid, %1 department cards, window 1280x720, offscreen; %2 keystrokes typing and erasing "
-           "\"%3\"\n"_s.arg(SearchedCards)
+           "\"%3\" in turn\n"_s.arg(SearchedCards)
                .arg(Keystrokes)
-               .arg(query);
+               .arg(queries.join(u"\", \""_s));
     out << u"  (floor: the same keystroke and frame on the same page with no cards)\n"_s;
     out << figure(u"see-all keystroke to painted frame, median"_s, quantile(keystroke, 0.5), u"ms"_s,
                   quantile(floor, 0.5), u"<= 16 ms"_s);
