@@ -1,7 +1,8 @@
 // The notes page over 10,000 `content` documents on the embedded local service: keystroke to painted
 // grid beside the page's two reads on their own, the longest stall of the UI thread while the reads
-// run, and the page's memory and widgets with 100 and with 10,000 documents. Every figure ends in one
-// line "bench-catalogue: <measure> <value> <unit>; floor <value>; ratio <r> (goal <g>)".
+// run (beside the bare reads', and beside an idle wait as long), and the page's memory and widgets with 100
+// and with 10,000 documents. Every figure ends in one line "bench-catalogue: <measure> <value> <unit>; floor
+// <value>; ratio <r> (goal <g>)".
 #include "RedirectedPages/NotesPage.h"
 #include "RedirectedPages/result_area.h"
 #include "await_sync.h"
@@ -22,6 +23,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +35,7 @@ namespace {
 constexpr int ManyNotes = 10000;
 constexpr int FewNotes = 100;
 constexpr int Keystrokes = 21;
+constexpr double FrameMs = 16.7;
 const QString Dept = u"Bench Department"_s;
 
 // Subject "many" with 10,000 notes and subject "few" with 100.
@@ -75,14 +78,14 @@ QString figure(const QString &measure, double value, double floor, const QString
         .arg(goal);
 }
 
-// The longest time the UI thread went without turning its event loop while `running` holds: what
-// the spinner would freeze for.
+// The longest time the UI thread went without turning its event loop between start() and stopMs():
+// what the spinner would freeze for.
 class StallMeter final
 {
 public:
-    StallMeter()
+    explicit StallMeter(int intervalMs = 1)
     {
-        m_tick.setInterval(1);
+        m_tick.setInterval(intervalMs);
         QObject::connect(&m_tick, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             m_longest = std::max(m_longest, now - m_last);
@@ -145,6 +148,14 @@ NotesPage *openPage(velnor::ui::Navigator *navigator, const AppServices &service
     (void)QTest::qWaitFor([navigator] { return !navigator->isTransitioning(); });
     page->repaint();
     return page;
+}
+
+// Turns the event loop with nothing else to do for as long as a read took.
+void idleFor(double ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(std::lround(ms)), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void closePage(velnor::ui::Navigator *navigator)
@@ -218,6 +229,11 @@ int main(int argc, char **argv)
     std::vector<double> keystrokes;
     std::vector<double> readStalls;
     std::vector<double> pageStalls;
+    // A spinner frame's worth of ticks: the longest gap between them while a read runs, beside the same
+    // during an idle wait as long as that read.
+    StallMeter frameStall(4);
+    std::vector<double> readFrameStalls;
+    std::vector<double> idleFrameStalls;
     // Alternately: the two reads on their own, and a keystroke (type "1", erase it) to the painted grid.
     for (int i = 0; i < Keystrokes; ++i) {
         QElapsedTimer timer;
@@ -234,6 +250,16 @@ int main(int argc, char **argv)
         page->repaint();
         keystrokes.push_back(timer.nsecsElapsed() / 1e6);
         pageStalls.push_back(stall.stopMs());
+
+        frameStall.start();
+        timer.start();
+        velnor::toolkit::QuerySnapshot read = bareReads(services.db, u"many"_s);
+        const double readMs = timer.nsecsElapsed() / 1e6;
+        readFrameStalls.push_back(frameStall.stopMs());
+        read = {}; // the read is over: dropping its documents is the caller's work
+        frameStall.start();
+        idleFor(readMs);
+        idleFrameStalls.push_back(frameStall.stopMs());
     }
 
     out << u"notes page, %1 documents on the embedded local service, window 1280x720, offscreen\n"_s.arg(
@@ -245,6 +271,13 @@ int main(int argc, char **argv)
     out << figure(u"longest UI-thread stall during a keystroke's reads, median"_s, median(pageStalls),
                   median(readStalls), u"ms"_s, 2);
     out << u"  (one 60 Hz frame is 16.7 ms)\n"_s;
+    // The goal: a read stalls the UI thread no more than one frame beyond what an idle loop shows.
+    const double idleStall = median(idleFrameStalls);
+    out << figure(u"ui stall"_s, median(readFrameStalls), idleStall, u"ms"_s,
+                  std::round((idleStall + FrameMs) / idleStall * 100) / 100);
+    out << u"  (longest gap between 4 ms ticks during a read of %1 documents, median of %2; floor: an idle wait as long; goal: the floor plus one frame)\n"_s
+               .arg(ManyNotes)
+               .arg(Keystrokes);
     const auto kib = [](qint64 bytes) { return bytes / 1024.0; };
     // The page grows with its documents by no more than their own data: its widgets are those in view.
     out << figure(u"page memory growth from %1 to %2 documents"_s.arg(FewNotes).arg(ManyNotes),

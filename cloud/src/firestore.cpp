@@ -2,6 +2,7 @@
 
 #include "velnor/cloud/auth.h"
 #include "velnor/cloud/error.h"
+#include "velnor/values/serial_worker.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,6 +56,49 @@ QJsonObject fieldsBody(const Value::Map &fields)
     return QJsonObject{{u"fields"_s, Value::fieldsToJson(fields)}};
 }
 
+std::optional<Document> documentFromJson(const QJsonObject &json, const QString &documentsRoot)
+{
+    const QString name = json[u"name"_s].toString();
+    const QString root = documentsRoot + u'/';
+    const auto fields = Value::fieldsFromJson(json[u"fields"_s].toObject());
+    if (!name.startsWith(root) || !fields)
+        return std::nullopt;
+    Document document;
+    document.path = name.mid(root.size());
+    document.id = document.path.section(u'/', -1);
+    document.fields = *fields;
+    return document;
+}
+
+Document requiredDocument(const QJsonObject &json, const QString &documentsRoot)
+{
+    auto document = documentFromJson(json, documentsRoot);
+    if (!document)
+        throw malformedReply();
+    return std::move(*document);
+}
+
+// Parses a reply body and reads it on the background thread: a reply of thousands of documents
+// never holds up the UI thread. `read` gets the parsed JSON and may throw.
+template <typename Read>
+auto readOffThread(QByteArray body, Read read)
+{
+    return values::SerialWorker::run([body = std::move(body), read = std::move(read)]() mutable {
+        QJsonParseError parseError;
+        const QJsonDocument json = QJsonDocument::fromJson(body, &parseError);
+        if (parseError.error != QJsonParseError::NoError)
+            throw malformedReply();
+        return read(json.isArray() ? QJsonValue(json.array()) : QJsonValue(json.object()));
+    });
+}
+
+auto readDocument(QByteArray body, QString documentsRoot)
+{
+    return readOffThread(std::move(body), [root = std::move(documentsRoot)](const QJsonValue &json) {
+        return requiredDocument(json.toObject(), root);
+    });
+}
+
 } // namespace
 
 Firestore::Firestore(Endpoints endpoints, std::shared_ptr<Transport> transport, Auth *auth)
@@ -80,21 +124,8 @@ QString Firestore::quoteFieldPath(const QString &field)
     return u'`' + quoted + u'`';
 }
 
-std::optional<Document> Firestore::documentFromJson(const QJsonObject &json) const
-{
-    const QString name = json[u"name"_s].toString();
-    const QString root = m_endpoints.documentsRoot() + u'/';
-    const auto fields = Value::fieldsFromJson(json[u"fields"_s].toObject());
-    if (!name.startsWith(root) || !fields)
-        return std::nullopt;
-    Document document;
-    document.path = name.mid(root.size());
-    document.id = document.path.section(u'/', -1);
-    document.fields = *fields;
-    return document;
-}
-
-QCoro::Task<QJsonValue> Firestore::call(QByteArray method, QUrl url, QJsonObject body, bool absentIsNull)
+QCoro::Task<std::optional<QByteArray>> Firestore::call(QByteArray method, QUrl url, QJsonObject body,
+                                                       bool absentIsNull)
 {
     HttpRequest request;
     request.method = std::move(method);
@@ -108,57 +139,59 @@ QCoro::Task<QJsonValue> Firestore::call(QByteArray method, QUrl url, QJsonObject
         if (!token.isEmpty())
             request.headers.append({QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()});
     }
-    const HttpResponse response = co_await m_transport->send(std::move(request));
+    HttpResponse response = co_await m_transport->send(std::move(request));
     if (!response.answered())
         throw Error::networkFailure(Error::Service::Firestore, response.transportError);
     if (response.status == 404 && absentIsNull) {
         const Error error = Error::fromFirestoreReply(response.status, response.body);
         if (error.code() == u"not-found"_s)
-            co_return QJsonValue();
+            co_return std::nullopt;
         throw error;
     }
     if (response.status < 200 || response.status > 299)
         throw Error::fromFirestoreReply(response.status, response.body);
-    QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(response.body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        throw malformedReply();
-    co_return json.isArray() ? QJsonValue(json.array()) : QJsonValue(json.object());
+    co_return std::move(response.body);
 }
 
 QCoro::Task<std::optional<Document>> Firestore::getDocument(QString documentPath)
 {
     checkedSegments(documentPath, true);
-    const QJsonValue reply = co_await call("GET", m_endpoints.documentsUrl(documentPath), {}, true);
-    if (reply.isNull())
+    std::optional<QByteArray> reply = co_await call("GET", m_endpoints.documentsUrl(documentPath), {}, true);
+    if (!reply)
         co_return std::nullopt;
-    auto document = documentFromJson(reply.toObject());
-    if (!document)
-        throw malformedReply();
-    co_return document;
+    co_return co_await readDocument(std::move(*reply), m_endpoints.documentsRoot());
 }
 
 QCoro::Task<QList<Document>> Firestore::listDocuments(QString collectionPath)
 {
     checkedSegments(collectionPath, false);
+    struct Page
+    {
+        QList<Document> documents; // this page's and those of the pages before it
+        QString next;
+    };
     QList<Document> documents;
     QString pageToken;
     do {
         QByteArray query = "pageSize=300";
         if (!pageToken.isEmpty())
             query += "&pageToken=" + QUrl::toPercentEncoding(pageToken);
-        const QJsonObject reply =
-            (co_await call("GET", m_endpoints.documentsUrl(collectionPath, {}, query))).toObject();
-        for (const QJsonValue &item : reply[u"documents"_s].toArray()) {
-            auto document = documentFromJson(item.toObject());
-            if (!document)
-                throw malformedReply();
-            documents.append(*document);
-        }
-        const QString next = reply[u"nextPageToken"_s].toString();
-        if (!next.isEmpty() && next == pageToken)
+        std::optional<QByteArray> reply =
+            co_await call("GET", m_endpoints.documentsUrl(collectionPath, {}, query));
+        // The documents so far travel with the page, so growing the list happens off the UI thread too.
+        Page page = co_await readOffThread(
+            std::move(*reply), [root = m_endpoints.documentsRoot(),
+                                page = Page{std::move(documents), {}}](const QJsonValue &json) mutable {
+                const QJsonObject reply = json.toObject();
+                for (const QJsonValue &item : reply[u"documents"_s].toArray())
+                    page.documents.append(requiredDocument(item.toObject(), root));
+                page.next = reply[u"nextPageToken"_s].toString();
+                return std::move(page);
+            });
+        documents = std::move(page.documents);
+        if (!page.next.isEmpty() && page.next == pageToken)
             throw malformedReply(); // would loop forever
-        pageToken = next;
+        pageToken = page.next;
     } while (!pageToken.isEmpty());
     co_return documents;
 }
@@ -169,20 +202,19 @@ QCoro::Task<QList<Document>> Firestore::runQuery(QString collectionPath, QString
     if (fieldPath.isEmpty())
         throw invalidArgument(u"A field path must not be empty."_s);
     const QString parent = QStringList(segments.begin(), segments.end() - 1).join(u'/');
-    const QJsonValue reply = co_await call("POST", m_endpoints.documentsUrl(parent, u":runQuery"_s),
-                                           equalityQuery(segments.last(), fieldPath, equals));
-    QList<Document> documents;
-    // One item per result; items without a document only report progress.
-    for (const QJsonValue &item : reply.toArray()) {
-        const QJsonObject json = item.toObject()[u"document"_s].toObject();
-        if (json.isEmpty())
-            continue;
-        auto document = documentFromJson(json);
-        if (!document)
-            throw malformedReply();
-        documents.append(*document);
-    }
-    co_return documents;
+    std::optional<QByteArray> reply = co_await call("POST", m_endpoints.documentsUrl(parent, u":runQuery"_s),
+                                                    equalityQuery(segments.last(), fieldPath, equals));
+    co_return co_await readOffThread(
+        std::move(*reply), [root = m_endpoints.documentsRoot()](const QJsonValue &json) {
+            QList<Document> documents;
+            // One item per result; items without a document only report progress.
+            for (const QJsonValue &item : json.toArray()) {
+                const QJsonObject document = item.toObject()[u"document"_s].toObject();
+                if (!document.isEmpty())
+                    documents.append(requiredDocument(document, root));
+            }
+            return documents;
+        });
 }
 
 QCoro::Task<Document> Firestore::addDocument(QString collectionPath, Value::Map fields, QString documentId)
@@ -191,24 +223,18 @@ QCoro::Task<Document> Firestore::addDocument(QString collectionPath, Value::Map 
     if (documentId.isEmpty())
         documentId = generateId();
     const QByteArray query = "documentId=" + QUrl::toPercentEncoding(documentId);
-    const QJsonValue reply =
+    std::optional<QByteArray> reply =
         co_await call("POST", m_endpoints.documentsUrl(collectionPath, {}, query), fieldsBody(fields));
-    auto document = documentFromJson(reply.toObject());
-    if (!document)
-        throw malformedReply();
-    co_return *document;
+    co_return co_await readDocument(std::move(*reply), m_endpoints.documentsRoot());
 }
 
 QCoro::Task<Document> Firestore::setDocument(QString documentPath, Value::Map fields)
 {
     checkedSegments(documentPath, true);
     // No update mask: the stored document becomes exactly these fields.
-    const QJsonValue reply =
+    std::optional<QByteArray> reply =
         co_await call("PATCH", m_endpoints.documentsUrl(documentPath), fieldsBody(fields));
-    auto document = documentFromJson(reply.toObject());
-    if (!document)
-        throw malformedReply();
-    co_return *document;
+    co_return co_await readDocument(std::move(*reply), m_endpoints.documentsRoot());
 }
 
 } // namespace velnor::cloud

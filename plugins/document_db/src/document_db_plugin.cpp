@@ -2,12 +2,16 @@
 
 #include "velnor/engine/method_channel.h"
 #include "velnor/values/channel_codec.h"
+#include "velnor/values/serial_worker.h"
 
 #include <velnor/cloud/app.h>
 #include <velnor/cloud/error.h>
 
 #include <QCborArray>
 #include <QCborMap>
+
+#include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +69,19 @@ void refuseWithoutApp(const MethodResult &result)
                  QCborMap{{u"service"_s, u"core"_s}});
 }
 
+// Builds and sends the answer on the background thread: encoding thousands of documents never holds up
+// the UI thread, and answers leave in the order they were made.
+auto answerOffThread(MethodResult result, std::function<QCborValue()> build)
+{
+    return velnor::values::SerialWorker::run([result, build = std::move(build)] { result.success(build()); });
+}
+
+auto failOffThread(MethodResult result, velnor::cloud::Error error)
+{
+    return velnor::values::SerialWorker::run(
+        [result, error] { result.error(error.code(), error.message(), firestoreDetails); });
+}
+
 // Runs one request against the default app's database and answers it once.
 QCoro::Task<> serve(MethodCall call, MethodResult result)
 {
@@ -77,38 +94,43 @@ QCoro::Task<> serve(MethodCall call, MethodResult result)
     const QString root = app->endpoints().documentsRoot();
     const QCborMap args = call.arguments.toMap();
     const QString path = args.value(u"path"_s).toString();
+    std::function<QCborValue()> answer;
+    std::optional<velnor::cloud::Error> failure;
     try {
         if (call.method == u"get"_s) {
-            const std::optional<Document> document = co_await db.getDocument(path);
-            if (document) {
-                result.success(documentValue(*document, root));
-            } else {
-                result.success(absentDocument(path));
-            }
+            std::optional<Document> document = co_await db.getDocument(path);
+            answer = [document = std::move(document), root, path] {
+                return document ? documentValue(*document, root) : absentDocument(path);
+            };
         } else if (call.method == u"list"_s) {
-            const QList<Document> documents = co_await db.listDocuments(path);
-            result.success(documentList(documents, root));
+            QList<Document> documents = co_await db.listDocuments(path);
+            answer = [documents = std::move(documents), root] { return documentList(documents, root); };
         } else if (call.method == u"query"_s) {
             const auto value = ChannelCodec(root).decode(args.value(u"value"_s));
             if (!value)
                 throw invalidArgument(u"The query's value cannot be compared by the database."_s);
             const QString field = args.value(u"field"_s).toString();
-            const QList<Document> documents = co_await db.runQuery(path, field, *value);
-            result.success(documentList(documents, root));
+            QList<Document> documents = co_await db.runQuery(path, field, *value);
+            answer = [documents = std::move(documents), root] { return documentList(documents, root); };
         } else if (call.method == u"add"_s) {
             const velnor::cloud::Value::Map fields = fieldsArgument(args, root);
-            const Document document = co_await db.addDocument(path, fields);
-            result.success(documentValue(document, root));
+            Document document = co_await db.addDocument(path, fields);
+            answer = [document = std::move(document), root] { return documentValue(document, root); };
         } else if (call.method == u"set"_s) {
             const velnor::cloud::Value::Map fields = fieldsArgument(args, root);
             co_await db.setDocument(path, fields);
-            result.success();
+            answer = [] { return QCborValue(); };
         } else {
             result.notImplemented(call.method);
+            co_return;
         }
     } catch (const velnor::cloud::Error &error) {
-        result.error(error.code(), error.message(), firestoreDetails);
+        failure = error;
     }
+    if (failure)
+        co_await failOffThread(result, *failure);
+    else
+        co_await answerOffThread(result, std::move(answer));
 }
 
 } // namespace

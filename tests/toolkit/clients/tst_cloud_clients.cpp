@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 #include <memory>
@@ -290,6 +291,34 @@ private Q_SLOTS:
         // Another student's profile is closed too.
         QCOMPARE(failureOf(db.collection(u"users"_s).doc(uniqueEmail(u"other"_s)).get())->code(),
                  u"permission-denied"_s);
+        awaitSync(auth.signOut());
+    }
+
+    void documentRepliesResumeTheCallerOnItsThread()
+    {
+        initialise(); // the same app again when an earlier case made it
+        AuthClient auth(messenger());
+        awaitSync(auth.createUserWithEmailAndPassword(uniqueEmail(u"Threads"_s), password));
+        // Replies are decoded on a background thread; the caller must still resume on the UI thread,
+        // after a success as after a failure.
+        const auto resumedOn = [](DocumentDb db) -> QCoro::Task<QList<QThread *>> {
+            QList<QThread *> threads;
+            const CollectionReference notes = db.collection(u"notes"_s);
+            const QuerySnapshot all = co_await notes.get();
+            threads << QThread::currentThread();
+            co_await notes.where(u"department"_s, all.docs.first().fields.value(u"department"_s)).get();
+            threads << QThread::currentThread();
+            co_await notes.doc(all.docs.first().id).get();
+            threads << QThread::currentThread();
+            try {
+                co_await db.collection(u"Grievances"_s).get();
+            } catch (const CloudException &) {
+                threads << QThread::currentThread();
+            }
+            co_return threads;
+        };
+        const QList<QThread *> threads = awaitSync(resumedOn(DocumentDb(messenger())));
+        QCOMPARE(threads, QList<QThread *>(4, QThread::currentThread()));
         awaitSync(auth.signOut());
     }
 

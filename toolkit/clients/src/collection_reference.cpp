@@ -47,8 +47,7 @@ QCoro::Task<QuerySnapshot> CollectionReference::get() const
     const engine::MethodChannel channel(m_messenger, u"DocumentDbChannel"_s);
     const QString method = u"list"_s;
     const QCborValue arguments = detail::pathArguments(m_path);
-    const QCborValue reply = co_await detail::callPlugin(channel, method, arguments);
-    co_return detail::querySnapshotFrom(reply);
+    co_return co_await detail::callPluginOffThread(channel, method, arguments, &detail::querySnapshotFrom);
 }
 
 QCoro::Task<DocumentReference> CollectionReference::add(FieldMap fields) const
@@ -56,8 +55,11 @@ QCoro::Task<DocumentReference> CollectionReference::add(FieldMap fields) const
     const engine::MethodChannel channel(m_messenger, u"DocumentDbChannel"_s);
     const QString method = u"add"_s;
     const QCborValue arguments = addArguments(m_path, fields);
-    const QCborValue reply = co_await detail::callPlugin(channel, method, arguments);
-    co_return DocumentReference(m_messenger, reply.toMap().value(u"path"_s).toString());
+    const QString path =
+        co_await detail::callPluginOffThread(channel, method, arguments, [](const QCborValue &reply) {
+            return reply.toMap().value(u"path"_s).toString();
+        });
+    co_return DocumentReference(m_messenger, path);
 }
 
 } // namespace velnor::toolkit

@@ -34,8 +34,7 @@ QCoro::Task<DocumentSnapshot> DocumentReference::get() const
     const engine::MethodChannel channel(m_messenger, u"DocumentDbChannel"_s);
     const QString method = u"get"_s;
     const QCborValue arguments = detail::pathArguments(m_path);
-    const QCborValue reply = co_await detail::callPlugin(channel, method, arguments);
-    co_return detail::snapshotFrom(reply);
+    co_return co_await detail::callPluginOffThread(channel, method, arguments, &detail::snapshotFrom);
 }
 
 QCoro::Task<> DocumentReference::set(FieldMap fields) const
@@ -43,7 +42,7 @@ QCoro::Task<> DocumentReference::set(FieldMap fields) const
     const engine::MethodChannel channel(m_messenger, u"DocumentDbChannel"_s);
     const QString method = u"set"_s;
     const QCborValue arguments = setArguments(m_path, fields);
-    co_await detail::callPlugin(channel, method, arguments);
+    co_await detail::callPluginOffThread(channel, method, arguments, [](const QCborValue &) { return true; });
 }
 
 } // namespace velnor::toolkit

@@ -29,8 +29,7 @@ QCoro::Task<QuerySnapshot> Query::get() const
     const engine::MethodChannel channel(m_messenger, u"DocumentDbChannel"_s);
     const QString method = u"query"_s;
     const QCborValue arguments = queryArguments(m_path, m_field, m_value);
-    const QCborValue reply = co_await detail::callPlugin(channel, method, arguments);
-    co_return detail::querySnapshotFrom(reply);
+    co_return co_await detail::callPluginOffThread(channel, method, arguments, &detail::querySnapshotFrom);
 }
 
 } // namespace velnor::toolkit

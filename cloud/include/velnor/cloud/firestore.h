@@ -21,7 +21,8 @@ struct Document
 };
 
 // The document database over Firestore's REST interface. Paths are slash-separated, unencoded:
-// "notes", "notes/<id>/subjects". Requests carry the signed-in user's ID token.
+// "notes", "notes/<id>/subjects". Requests carry the signed-in user's ID token. Replies are parsed
+// and turned into documents on a background thread; the caller resumes on its own thread.
 class Firestore final
 {
 public:
@@ -44,9 +45,9 @@ public:
     static QString quoteFieldPath(const QString &field);
 
 private:
-    QCoro::Task<QJsonValue> call(QByteArray method, QUrl url, QJsonObject body = {},
-                                 bool absentIsNull = false);
-    std::optional<Document> documentFromJson(const QJsonObject &json) const;
+    // The body of a successful reply; nothing for an absent document when absentIsNull.
+    QCoro::Task<std::optional<QByteArray>> call(QByteArray method, QUrl url, QJsonObject body = {},
+                                                bool absentIsNull = false);
 
     Endpoints m_endpoints;
     std::shared_ptr<Transport> m_transport;
