@@ -1,6 +1,7 @@
 #include "MainScreens/Support.h"
 #include "MainScreens/homepage.h"
 #include "cloud_fixture.h"
+#include "screen_looks.h"
 #include "stub_opener.h"
 
 #include "velnor/ui/circular_progress.h"
@@ -56,6 +57,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void pageShowsItsTextsAndFields();
+    void textsAsBuilt_data();
+    void textsAsBuilt();
+    void gapsAsBuilt_data();
+    void gapsAsBuilt();
+    void pageAsPainted();
     void anEmptySubmitShowsEveryMessageAndWritesNothing();
     void submissionsAreCheckedOnlyOnPress_data();
     void submissionsAreCheckedOnlyOnPress();
@@ -174,6 +180,65 @@ void TestSupportPage::pageShowsItsTextsAndFields()
     QVERIFY(editor);
     QTRY_VERIFY(editor->verticalScrollBar()->maximum() > 0);
     QVERIFY(!m_page->isSubmitting());
+}
+
+void TestSupportPage::textsAsBuilt_data()
+{
+    velnor::testing::addTextLookColumns();
+    const int semiBold = QFont::DemiBold;
+    QTest::newRow("heading") << u"We're here to help!"_s << 36 << semiBold << qint64(0xDD000000);
+    QTest::newRow("subheading") << u"Feel free to reach out by submitting your grievance below."_s << 18
+                                << int(QFont::Normal) << qint64(0xFF757575);
+    QTest::newRow("submit") << u"#submitButton"_s << 18 << int(QFont::Bold) << qint64(0xFFFFFFFF);
+    for (const QString &tile : {u"Privacy Policy"_s, u"Terms and Conditions"_s, u"About Us"_s, u"Rate Us"_s})
+        QTest::newRow(qPrintable(tile)) << tile << 18 << semiBold << -1LL;
+}
+
+void TestSupportPage::textsAsBuilt()
+{
+    QVERIFY(openPage());
+    const QString fault = velnor::testing::textLookFault(m_page);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestSupportPage::gapsAsBuilt_data()
+{
+    velnor::testing::addGapColumns();
+    QTest::newRow("heading to subheading") << u"#heading"_s << u"#subheading"_s << 12;
+    QTest::newRow("subheading to name") << u"#subheading"_s << u"#nameField"_s << 50;
+    QTest::newRow("name to e-mail") << u"#nameField"_s << u"#emailField"_s << 20;
+    QTest::newRow("e-mail to grievance") << u"#emailField"_s << u"#grievanceField"_s << 20;
+    QTest::newRow("grievance to submit") << u"#grievanceField"_s << u"^#submitButton"_s << 30;
+    // Each tile keeps 10 above and below its box inside its own place.
+    QTest::newRow("submit to the tiles") << u"^#submitButton"_s << u"#tile Privacy Policy"_s << 50;
+    QTest::newRow("tile to tile") << u"#tile Privacy Policy"_s << u"#tile Terms and Conditions"_s << 0;
+}
+
+void TestSupportPage::gapsAsBuilt()
+{
+    QVERIFY(openPage());
+    const QString fault = velnor::testing::gapFault(m_page);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+}
+
+void TestSupportPage::pageAsPainted()
+{
+    QVERIFY(openPage());
+    const QImage image = m_page->grab().toImage();
+    // Grey page, 48 in on the left and 32 + 20 down to the heading.
+    QCOMPARE(image.pixel(10, 10), 0xFFFAFAFAu);
+    auto *heading = m_page->findChild<QLabel *>(u"heading"_s);
+    QCOMPARE(heading->mapTo(m_page, QPoint(0, 0)), QPoint(48, 52));
+    QCOMPARE(heading->width(), m_page->width() - 2 * 48);
+    // The blue button keeps to the left edge of the column.
+    auto *button = m_page->findChild<QPushButton *>(u"submitButton"_s);
+    QCOMPARE(button->mapTo(m_page, QPoint(0, 0)).x(), 48);
+    QCOMPARE(image.pixel(button->mapTo(m_page, QPoint(12, button->height() / 2))), 0xFF448AFFu);
+    // A white tile box 10 below the top of its place, as wide as the column.
+    auto *tile = m_page->findChild<QWidget *>(u"tile About Us"_s);
+    const QPoint corner = tile->mapTo(m_page, QPoint(0, 0));
+    QCOMPARE(image.pixel(m_page->width() / 2, corner.y() + 10 + 4), 0xFFFFFFFFu);
+    QCOMPARE(image.pixel(m_page->width() / 2, corner.y() + 10 - 3) == 0xFFFFFFFFu, false);
 }
 
 void TestSupportPage::anEmptySubmitShowsEveryMessageAndWritesNothing()
