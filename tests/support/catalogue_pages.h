@@ -1,6 +1,7 @@
 #pragma once
 
 #include "await_sync.h"
+#include "screen_looks.h"
 
 #include "RedirectedPages/result_area.h"
 
@@ -37,6 +38,42 @@ inline QString readFailure(toolkit::DocumentDb *db, const QString &collection)
         return error.text();
     }
     return {};
+}
+
+// Empty when a subject, notes or topics page shows its search field with `hint`, outlined in grey 1
+// wide with corners of 10, and its result area 16 below it; else what is wrong.
+inline QString searchPageFault(const QWidget *page, const ui::SearchField *field, const app::ResultArea *area,
+                               const QString &hint)
+{
+    const QString fault = searchFieldFault(field, hint, 0xFF9E9E9E, 1, 0x00000000, 10);
+    if (!fault.isEmpty())
+        return fault;
+    const int fieldBottom = field->mapTo(page, QPoint(0, field->height())).y();
+    const int areaTop = area->mapTo(page, QPoint(0, 0)).y();
+    return areaTop - fieldBottom == 16
+               ? QString()
+               : QStringLiteral("result area %1 below the field").arg(areaTop - fieldBottom);
+}
+
+// The columns of a card's text table: which text of the card, and how it must look.
+inline void addCardTextColumns()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<qint64>("colour");
+}
+
+// Checks the current row against the card text `part` names, found by `textOf`.
+template <typename Find>
+QString cardTextFault(Find textOf)
+{
+    QFETCH(QString, part);
+    QFETCH(int, pixelSize);
+    QFETCH(int, weight);
+    QFETCH(qint64, colour);
+    const QString fault = lookFault(textOf(part), TextLook{pixelSize, weight, colour});
+    return fault.isEmpty() ? fault : part + QStringLiteral(": ") + fault;
 }
 
 } // namespace velnor::testing

@@ -2,6 +2,7 @@
 
 #include "velnor/ui/busy_overlay.h"
 #include "velnor/ui/looping_animation.h"
+#include "velnor/ui/search_field.h"
 
 #include <QAbstractButton>
 #include <QFontInfo>
@@ -106,6 +107,27 @@ inline QString gapFault(const QWidget *root)
     const int bottom = above->mapTo(root, QPoint(0, above->height())).y();
     const int top = below->mapTo(root, QPoint(0, 0)).y();
     return top - bottom == gap ? QString() : QStringLiteral("gap %1").arg(top - bottom);
+}
+
+// Empty when `field` shows `hint` with a border line of `border` (0 for none) and `width`, a fill of
+// `fill` and corners of `radius`; else what differs.
+inline QString searchFieldFault(const ui::SearchField *field, const QString &hint, QRgb border, qreal width,
+                                QRgb fill, qreal radius)
+{
+    if (!field)
+        return QStringLiteral("no search field");
+    const ui::TextFieldStyle style = field->fieldStyle();
+    if (field->hint() != hint)
+        return QStringLiteral("hint ") + field->hint();
+    if (style.borderWidth != width || style.focusBorderWidth != width)
+        return QStringLiteral("border width %1").arg(style.borderWidth);
+    if (width > 0 && (style.borderColor.rgba() != border || style.focusBorderColor.rgba() != border))
+        return QStringLiteral("border #%1").arg(style.borderColor.rgba(), 8, 16, QLatin1Char('0'));
+    if (style.fillColor.rgba() != fill)
+        return QStringLiteral("fill #%1").arg(style.fillColor.rgba(), 8, 16, QLatin1Char('0'));
+    if (style.radius != radius)
+        return QStringLiteral("radius %1").arg(style.radius);
+    return {};
 }
 
 // Empty when `overlay` tints with `tint` and shows an animation of `colour` and `size`; else what

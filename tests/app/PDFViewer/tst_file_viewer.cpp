@@ -1,5 +1,6 @@
 #include "console_capture.h"
 #include "pdf_fixtures.h"
+#include "screen_frame.h"
 #include "test_engine.h"
 #include "test_http_server.h"
 
@@ -160,6 +161,18 @@ private Q_SLOTS:
         QVERIFY(title->isVisible());
         QCOMPARE(title->text(), u"This document can't be opened"_s);
         QCOMPARE(page->findChild<velnor::ui::AppBar *>()->title(), u"View File"_s);
+    }
+
+    void drawsTheTitleBarWithoutTheBorder()
+    {
+        FileViewerPage *page = push(u"#"_s);
+        QVERIFY(page);
+        const QString fault = velnor::testing::frameFault(page, false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // The app bar stands right under the title bar.
+        auto *bar = page->findChild<velnor::app::WindowTitleBar *>();
+        auto *appBar = page->findChild<velnor::ui::AppBar *>();
+        QCOMPARE(appBar->mapTo(page, QPoint(0, 0)).y(), bar->mapTo(page, QPoint(0, bar->height())).y());
     }
 
     void keyLog_data()

@@ -4,6 +4,7 @@
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "catalogue_pages.h"
 #include "cloud_fixture.h"
+#include "screen_frame.h"
 
 #include "velnor/ui/app_bar.h"
 #include "velnor/ui/elided_label.h"
@@ -111,6 +112,36 @@ private Q_SLOTS:
         QCOMPARE(grid->columns(), 5);
         QCOMPARE(grid->verticalSpacing(), 16);
         QCOMPARE(cardAt(page, 0)->accessibleName(), u"Physics Notes"_s);
+    }
+
+    void frameAndSearchAsBuilt()
+    {
+        NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
+        QTRY_VERIFY(!m_window->isTransitioning());
+        QString fault = velnor::testing::frameFault(page, false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        fault = velnor::testing::searchPageFault(page, page->searchField(), page->resultArea(),
+                                                 u"Search Notes..."_s);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void cardTextsAsBuilt_data()
+    {
+        velnor::testing::addCardTextColumns();
+        QTest::newRow("title") << u"title"_s << 16 << int(QFont::Bold) << qint64(0xDD000000);
+        QTest::newRow("date") << u"date"_s << 13 << int(QFont::Bold) << qint64(0xFF9E9E9E);
+    }
+
+    void cardTextsAsBuilt()
+    {
+        NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        ModernNoteCard *card = cardAt(page, 0);
+        QVERIFY(card);
+        const QString fault = velnor::testing::cardTextFault([card](const QString &part) -> QWidget * {
+            return part == "title"_L1 ? card->titleLabel() : card->dateLabel();
+        });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void messages_data()

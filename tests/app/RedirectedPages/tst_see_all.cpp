@@ -4,6 +4,7 @@
 #include "aptitude_card.h"
 #include "department_card.h"
 #include "screen_frame.h"
+#include "screen_looks.h"
 
 #include "velnor/ui/image_loader.h"
 #include "velnor/ui/lazy_grid.h"
@@ -69,7 +70,7 @@ private Q_SLOTS:
     void emptyListShowsAnEmptyGrid();
     void cardOpensItsPageAndTheSearchSurvivesTheReturn();
     void backArrowPopsThePage();
-    void drawsTheTitleBarInsideTheWindowBorder();
+    void frameAndSearchRowAsBuilt();
     void longNamesShowWholeLinesEndingInAnEllipsis();
     void everyEditFindsWhatAFreshSearchFinds_data();
     void everyEditFindsWhatAFreshSearchFinds();
@@ -228,7 +229,7 @@ void TestSeeAll::backArrowPopsThePage()
     QTRY_COMPARE(m_navigator->depth(), 1);
 }
 
-void TestSeeAll::drawsTheTitleBarInsideTheWindowBorder()
+void TestSeeAll::frameAndSearchRowAsBuilt()
 {
     SeeAllPage *page = openPage(sampleCards());
     QVERIFY(page);
@@ -241,6 +242,17 @@ void TestSeeAll::drawsTheTitleBarInsideTheWindowBorder()
     const QPoint backAt = back->mapTo(page, QPoint(0, 0));
     QCOMPARE(backAt.x(), 1 + 16);
     QVERIFY(backAt.y() >= barRect.bottom() + 1 + 16 - 1);
+
+    // A filled grey search field without a border line, reaching 16 from the right border; the grid
+    // 16 below the row.
+    velnor::ui::SearchField *field = page->searchField();
+    const QString searchFault =
+        velnor::testing::searchFieldFault(field, u"Search..."_s, 0, 0, 0xFFF5F5F5, 12);
+    QVERIFY2(searchFault.isEmpty(), qPrintable(searchFault));
+    QCOMPARE(field->mapTo(page, QPoint(field->width(), 0)).x(), page->width() - 1 - 16);
+    const int rowBottom = qMax(field->mapTo(page, QPoint(0, field->height())).y(),
+                               back->mapTo(page, QPoint(0, back->height())).y());
+    QCOMPARE(page->grid()->mapTo(page, QPoint(0, 0)).y() - rowBottom, 16);
 }
 
 void TestSeeAll::longNamesShowWholeLinesEndingInAnEllipsis()

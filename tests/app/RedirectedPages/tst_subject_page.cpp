@@ -5,6 +5,7 @@
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "catalogue_pages.h"
 #include "cloud_fixture.h"
+#include "screen_frame.h"
 
 #include "velnor/engine/method_channel.h"
 #include "velnor/ui/app_bar.h"
@@ -257,6 +258,37 @@ private Q_SLOTS:
         QTest::keyClicks(page->searchField()->editor(), u"y"_s);
         QVERIFY(waitForResult(page->resultArea()));
         QTRY_COMPARE(m_registrations - before, 5 + 1);
+    }
+
+    void frameAndSearchAsBuilt()
+    {
+        SubjectPage *page = open(u"Computer Science"_s);
+        QVERIFY(page);
+        QTRY_VERIFY(!m_window->isTransitioning());
+        QString fault = velnor::testing::frameFault(page, false);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        fault = velnor::testing::searchPageFault(page, page->searchField(), page->resultArea(),
+                                                 u"Search Subjects..."_s);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void cardTextsAsBuilt_data()
+    {
+        velnor::testing::addCardTextColumns();
+        QTest::newRow("name") << u"name"_s << 16 << int(QFont::Bold) << qint64(0xDD000000);
+        QTest::newRow("byline") << u"byline"_s << 12 << -1 << qint64(0x8A000000);
+    }
+
+    void cardTextsAsBuilt()
+    {
+        SubjectPage *page = open(u"Computer Science"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        ModernSubjectCard *card = shownCards(page).value(0);
+        QVERIFY(card);
+        const QString fault = velnor::testing::cardTextFault([card](const QString &part) -> QWidget * {
+            return part == "name"_L1 ? card->nameLabel() : card->bylineLabel();
+        });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     void bylineStandsAtTheSamePlaceWhateverTheName()

@@ -120,6 +120,33 @@ private Q_SLOTS:
                 cardAt(page, 4)->titleLabel()->heightForWidth(cardAt(page, 4)->titleLabel()->width()));
     }
 
+    void searchAsBuilt()
+    {
+        AptitudeTopicPage *page = open(u"Quant"_s);
+        const QString fault = velnor::testing::searchPageFault(page, page->searchField(), page->resultArea(),
+                                                               u"Search Topics..."_s);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void cardTextsAsBuilt_data()
+    {
+        velnor::testing::addCardTextColumns();
+        QTest::newRow("title") << u"title"_s << 16 << int(QFont::Bold) << qint64(0xDD000000);
+        QTest::newRow("date") << u"date"_s << 13 << int(QFont::Bold) << qint64(0xFF9E9E9E);
+    }
+
+    void cardTextsAsBuilt()
+    {
+        AptitudeTopicPage *page = open(u"Quant"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        AptitudeTopicCard *card = cardAt(page, 0);
+        QVERIFY(card);
+        const QString fault = velnor::testing::cardTextFault([card](const QString &part) -> QWidget * {
+            return part == "title"_L1 ? card->titleLabel() : card->dateLabel();
+        });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     void theBackArrowReturns()
     {
         QWidget *below = m_navigator->topPage();
