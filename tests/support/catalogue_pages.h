@@ -76,4 +76,22 @@ QString cardTextFault(Find textOf)
     return fault.isEmpty() ? fault : part + QStringLiteral(": ") + fault;
 }
 
+// The rows of a notes or topic card, which show their texts alike.
+inline void addDocumentCardTextRows()
+{
+    addCardTextColumns();
+    QTest::newRow("title") << QStringLiteral("title") << 16 << int(QFont::Bold) << qint64(0xDD000000);
+    QTest::newRow("date") << QStringLiteral("date") << 13 << int(QFont::Bold) << qint64(0xFF9E9E9E);
+}
+
+// Checks the current row of addDocumentCardTextRows() on `card`.
+template <typename Card>
+QString documentCardTextFault(const Card *card)
+{
+    return cardTextFault([card](const QString &part) -> QWidget * {
+        return part == QLatin1String("title") ? static_cast<QWidget *>(card->titleLabel())
+                                              : card->dateLabel();
+    });
+}
+
 } // namespace velnor::testing

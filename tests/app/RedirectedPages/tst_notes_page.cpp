@@ -125,12 +125,7 @@ private Q_SLOTS:
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
-    void cardTextsAsBuilt_data()
-    {
-        velnor::testing::addCardTextColumns();
-        QTest::newRow("title") << u"title"_s << 16 << int(QFont::Bold) << qint64(0xDD000000);
-        QTest::newRow("date") << u"date"_s << 13 << int(QFont::Bold) << qint64(0xFF9E9E9E);
-    }
+    void cardTextsAsBuilt_data() { velnor::testing::addDocumentCardTextRows(); }
 
     void cardTextsAsBuilt()
     {
@@ -138,9 +133,7 @@ private Q_SLOTS:
         QVERIFY(waitForResult(page->resultArea()));
         ModernNoteCard *card = cardAt(page, 0);
         QVERIFY(card);
-        const QString fault = velnor::testing::cardTextFault([card](const QString &part) -> QWidget * {
-            return part == "title"_L1 ? card->titleLabel() : card->dateLabel();
-        });
+        const QString fault = velnor::testing::documentCardTextFault(card);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
