@@ -3,9 +3,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "window_manager.h"
 
 #include <functional>
 
@@ -215,21 +216,11 @@ void TestHost::doubleClickOnTheDragAreaMaximisesAndRestores_data()
 void TestHost::doubleClickOnTheDragAreaMaximisesAndRestores()
 {
     QFETCH(QString, windowManager);
-    QProcess manager;
+    velnor::testing::WindowManager manager;
     if (!windowManager.isEmpty()) {
-        if (QStandardPaths::findExecutable(windowManager).isEmpty())
+        if (!velnor::testing::WindowManager::isInstalled(windowManager))
             QSKIP("no window manager installed (scripts/bootstrap installs one)");
-        QTemporaryDir config;
-        auto env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-        manager.setProcessEnvironment(env);
-        manager.start(windowManager, {});
-        QVERIFY(manager.waitForStarted());
-        // The manager has taken over the screen once it names itself on the root window.
-        QTRY_VERIFY_WITH_TIMEOUT(run(QStringLiteral("xprop"),
-                                     {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                     .contains("window id"),
-                                 10000);
+        QVERIFY(manager.start(windowManager));
     }
     QTemporaryDir data;
     QProcess velnor;
@@ -255,10 +246,6 @@ void TestHost::doubleClickOnTheDragAreaMaximisesAndRestores()
         doubleClickUntil(QPoint(800, 15), [&](QRect window) { return window.size() == restored.size(); }));
     velnor.kill();
     velnor.waitForFinished();
-    if (manager.state() == QProcess::Running) {
-        manager.terminate();
-        manager.waitForFinished();
-    }
 }
 
 void TestHost::failedCloudStartShowsNothingAndFails()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace velnor::frame {
@@ -23,9 +24,10 @@ public:
     QString caption;
 };
 
-Qt::Edges edgesAt(const QWidget *window, QPoint globalPos)
+// From the point inside the window, not from the global one: the window's idea of its own place on
+// the screen can lag behind a window manager that has just placed it.
+Qt::Edges edgesAt(const QWidget *window, QPoint p)
 {
-    const QPoint p = window->mapFromGlobal(globalPos);
     Qt::Edges edges;
     if (p.x() < kResizeBorder)
         edges |= Qt::LeftEdge;
@@ -168,12 +170,40 @@ void FrameLayer::apply(const FrameCommand &command, const QString &caption)
     }
 }
 
+bool FrameLayer::settleFirstScreen()
+{
+    // Pages added while the window was off screen show themselves from a queued call: let them.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QWidget *w = m_window;
+    if (!w)
+        return false;
+    // Lay everything out as showing the window would, twice: a widget whose height follows its
+    // width (wrapping text) only gets its height once the first pass has given it its width.
+    for (int round = 0; round < 2; ++round) {
+        for (QWidget *child : w->findChildren<QWidget *>())
+            child->updateGeometry();
+        // Each pass may ask the layouts of the widgets it resized for one more.
+        for (int pass = 0; pass < 4; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    // Between appearing and its first paint the window would show nothing drawn: the window
+    // system shows this picture of the finished screen there instead.
+    const qreal ratio = w->devicePixelRatioF();
+    QImage picture(w->size() * ratio, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(ratio);
+    w->render(&picture);
+    m_undrawnPictureSet = setUndrawnPicture(w, picture);
+    return true;
+}
+
 void FrameLayer::showGated()
 {
     if (!m_showAllowed)
         return;
     QWidget *w = m_window;
     if (w->testAttribute(Qt::WA_DontShowOnScreen)) {
+        if (!settleFirstScreen())
+            return;
         // A show asked for while the gate was closed left the window "visible" off screen.
         if (w->isVisible())
             w->hide();
@@ -217,7 +247,7 @@ bool FrameLayer::handleEdgeResize(QWidget *target, QEvent *event)
     if (!m_window || !(m_flags & FRAME_CUSTOM) || isMaximized() || target->window() != m_window)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
-    const Qt::Edges edges = edgesAt(m_window, mouse->globalPosition().toPoint());
+    const Qt::Edges edges = edgesAt(m_window, target->mapTo(m_window, mouse->position().toPoint()));
     if (event->type() == QEvent::MouseMove && mouse->buttons() == Qt::NoButton) {
         if (edges && !m_cursorOverridden) {
             QGuiApplication::setOverrideCursor(cursorFor(edges));
@@ -271,6 +301,14 @@ bool FrameLayer::eventFilter(QObject *watched, QEvent *event)
         else
             apply(command->command, command->caption);
         return true;
+    } else if (type == QEvent::Expose && m_undrawnPictureSet && m_window &&
+               watched == m_window->windowHandle()) {
+        // The window paints itself as this event is handled; after that the picture has done its part.
+        m_undrawnPictureSet = false;
+        QTimer::singleShot(0, this, [this] {
+            if (m_window)
+                clearUndrawnPicture(m_window);
+        });
     } else if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
                type == QEvent::MouseButtonRelease) {
         if (m_dragging && m_window)

@@ -3,6 +3,7 @@
 #include "velnor/plugins/window_frame.h"
 
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -56,10 +57,16 @@ private:
     void apply(const FrameCommand &command, const QString &caption);
     void applySystemCommand(int command);
     void showGated();
+    // Lays out the screen the window is about to appear with; false when the window went meanwhile.
+    bool settleFirstScreen();
     bool handleEdgeResize(QWidget *target, QEvent *event);
     bool handleManualDrag(QEvent *event);
     // False on a display whose windows no window manager looks after.
     static bool hasWindowManager();
+    // What the window system shows of the window where it has not drawn yet, so its first visible
+    // frame is already the finished screen; false where that cannot be set.
+    static bool setUndrawnPicture(QWidget *window, const QImage &picture);
+    static void clearUndrawnPicture(QWidget *window);
 
     unsigned m_flags = 0;
     bool m_showAllowed = true;
@@ -72,6 +79,7 @@ private:
     QRect m_manualRestoreGeometry; // where a maximise without a window manager found the window // global, of
                                    // the latest mouse press anywhere in the application
     bool m_cursorOverridden = false;
+    bool m_undrawnPictureSet = false;
 };
 
 } // namespace velnor::frame

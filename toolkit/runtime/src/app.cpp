@@ -20,8 +20,10 @@ QWidget *buildAppRoot(const App &app, QWidget *parent)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(navigator);
     }
+    // The first screen is there from the first frame: it does not fade in like a pushed page.
     if (config.home)
-        navigator->pushAndRemoveAll(ui::Route::page(config.home));
+        navigator->pushAndRemoveAll(
+            ui::Route::slide(config.home, QPointF(0, 0), std::chrono::milliseconds(0)));
     return navigator;
 }
 
