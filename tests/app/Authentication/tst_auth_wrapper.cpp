@@ -7,6 +7,7 @@
 #include "Authentication/AuthWrapper.h"
 #include "Authentication/LoginPage.h"
 #include "Authentication/LoginScreen.h"
+#include "MainScreens/DashboardAndProfileScreen.h"
 #include "MainScreens/homepage.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "velnor/toolkit/auth_client.h"
@@ -177,6 +178,11 @@ void TestAuthWrapper::signingOutFromTheGatesHomeScreenPrintsNothing()
     auto *gate = qobject_cast<AuthWrapper *>(window.top());
     QTRY_VERIFY(qobject_cast<HomeScreen *>(gate->currentPage()));
     QPointer<QWidget> home = gate->currentPage();
+    // The dashboard's reads end first: one that the sign-out overtakes fails for want of a user and
+    // prints the dashboard's line, not the sign-out's.
+    auto *dashboard = home->findChild<velnor::app::DashboardScreen *>();
+    QVERIFY(dashboard);
+    QTRY_VERIFY(!dashboard->isLoading());
 
     ConsoleCapture console;
     click(child<QWidget>(home, u"signOutButton"_s));
