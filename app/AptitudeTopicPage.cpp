@@ -14,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -59,8 +58,8 @@ public:
           m_frame(new SearchPageFrame(page->courseName() + u" Topics"_s, u"Search Topics..."_s,
                                       SearchPageFrame::TitleBar::None))
     {
-        connect(m_frame->searchField(), &ui::TextField::textChanged, this, [this](const QString &text) {
-            m_searchQuery = text.toLower();
+        m_frame->onSearch(this, [this](const QString &query) {
+            m_searchQuery = query;
             build();
         });
     }
@@ -71,9 +70,7 @@ public:
     // Starts this build's getAptitudeTopics; the outcome of an earlier one is dropped when it arrives.
     void build()
     {
-        const quint64 build = ++m_builds;
-        m_frame->resultArea()->showSpinner();
-        fetchAndShow(build); // not awaited
+        fetchAndShow(m_frame->startBuild()); // not awaited
     }
 
     // The course's topics, or nothing when no course has that name.
@@ -91,18 +88,16 @@ public:
     }
 
 private:
-    QCoro::Task<> fetchAndShow(quint64 build)
+    QCoro::Task<> fetchAndShow(LatestBuild::Ticket build)
     {
-        QPointer<AptitudeTopicPageState> self(this);
-        const auto isLatest = [&] { return self && self->m_builds == build; };
         try {
             auto fetch = getAptitudeTopics();
             const std::optional<toolkit::QuerySnapshot> topics = co_await std::move(fetch);
-            if (isLatest())
+            if (build.isLatest())
                 showTopics(topics);
         } catch (const std::exception &error) {
-            if (isLatest())
-                m_frame->resultArea()->showMessage(u"Error: "_s + failureText(error));
+            if (build.isLatest())
+                m_frame->showFailure(error);
         }
     }
 
@@ -139,16 +134,13 @@ private:
     AppServices m_services;
     SearchPageFrame *m_frame;
     QString m_searchQuery;
-    quint64 m_builds = 0;
 };
 
 AptitudeTopicPage::AptitudeTopicPage(const AppServices &services, QString courseName, QWidget *parent)
-    : QWidget(parent), m_courseName(std::move(courseName))
+    : SearchPage(parent), m_courseName(std::move(courseName))
 {
     m_state = std::make_unique<AptitudeTopicPageState>(this, services);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_state->frame());
+    setFrame(m_state->frame());
     m_state->build();
 }
 
@@ -157,21 +149,6 @@ AptitudeTopicPage::~AptitudeTopicPage() = default;
 QString AptitudeTopicPage::searchQuery() const
 {
     return m_state->searchQuery();
-}
-
-ui::AppBar *AptitudeTopicPage::appBar() const
-{
-    return m_state->frame()->appBar();
-}
-
-ui::SearchField *AptitudeTopicPage::searchField() const
-{
-    return m_state->frame()->searchField();
-}
-
-ResultArea *AptitudeTopicPage::resultArea() const
-{
-    return m_state->frame()->resultArea();
 }
 
 // AptitudeTopicCard

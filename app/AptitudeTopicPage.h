@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Card_Widgets/tappable_card.h"
+#include "RedirectedPages/search_page.h"
 #include "services.h"
 
 #include <QWidget>
@@ -21,7 +22,7 @@ class ResultArea;
 
 // The topics of one aptitude course as a searchable list of topic cards, without the title bar.
 // Every build (the first one and one per change of the search text) runs getAptitudeTopics again.
-class AptitudeTopicPage final : public QWidget
+class AptitudeTopicPage final : public SearchPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AptitudeTopicPage)
@@ -32,10 +33,6 @@ public:
     const QString &courseName() const { return m_courseName; }
     // The search text, lower-cased.
     QString searchQuery() const;
-
-    ui::AppBar *appBar() const;
-    ui::SearchField *searchField() const;
-    ResultArea *resultArea() const;
 
 private:
     QString m_courseName;

@@ -11,8 +11,8 @@
 #include "velnor/ui/lazy_grid.h"
 #include "velnor/ui/navigator.h"
 #include "velnor/ui/search_field.h"
+#include "velnor/values/serial_worker.h"
 
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -29,8 +29,8 @@ public:
           m_frame(new SearchPageFrame(page->subjectName(), u"Search Notes..."_s,
                                       SearchPageFrame::TitleBar::Shown))
     {
-        connect(m_frame->searchField(), &ui::TextField::textChanged, this, [this](const QString &text) {
-            m_searchQuery = text.toLower();
+        m_frame->onSearch(this, [this](const QString &query) {
+            m_searchQuery = query;
             build();
         });
     }
@@ -41,9 +41,7 @@ public:
     // Starts this build's fetchNotes; the outcome of an earlier one is dropped when it arrives.
     void build()
     {
-        const quint64 build = ++m_builds;
-        m_frame->resultArea()->showSpinner();
-        fetchAndShow(build); // not awaited
+        fetchAndShow(m_frame->startBuild()); // not awaited
     }
 
     QCoro::Task<toolkit::QuerySnapshot> fetchNotes() const
@@ -65,18 +63,18 @@ public:
     }
 
 private:
-    QCoro::Task<> fetchAndShow(quint64 build)
+    QCoro::Task<> fetchAndShow(LatestBuild::Ticket build)
     {
-        QPointer<NotesPageState> self(this);
-        const auto isLatest = [&] { return self && self->m_builds == build; };
         try {
             auto fetch = fetchNotes();
-            const toolkit::QuerySnapshot notes = co_await std::move(fetch);
-            if (isLatest())
+            toolkit::QuerySnapshot notes = co_await std::move(fetch);
+            if (build.isLatest())
                 showNotes(notes);
+            // Thousands of documents are freed on the background thread, not between two frames.
+            values::SerialWorker::dispose(std::move(notes));
         } catch (const std::exception &error) {
-            if (isLatest())
-                m_frame->resultArea()->showMessage(u"Error: "_s + failureText(error));
+            if (build.isLatest())
+                m_frame->showFailure(error);
         }
     }
 
@@ -86,7 +84,10 @@ private:
             m_frame->resultArea()->showMessage(u"No notes found for this topic."_s);
             return;
         }
-        auto kept = std::make_shared<QList<toolkit::DocumentSnapshot>>();
+        using Kept = QList<toolkit::DocumentSnapshot>;
+        // Freed with the grid, on the background thread.
+        const std::shared_ptr<Kept> kept(
+            new Kept, [](Kept *list) { values::SerialWorker::dispose(std::unique_ptr<Kept>(list)); });
         for (const toolkit::DocumentSnapshot &doc : notes.docs) {
             const QString title = catalogueText(doc.fields, u"content"_s).value_or(u"unknown"_s);
             if (title.toLower().contains(m_searchQuery))
@@ -112,18 +113,15 @@ private:
     AppServices m_services;
     SearchPageFrame *m_frame;
     QString m_searchQuery;
-    quint64 m_builds = 0;
 };
 
 NotesPage::NotesPage(const AppServices &services, QString subjectName, QString deptName, QString subjectDocId,
                      QWidget *parent)
-    : QWidget(parent), m_subjectName(std::move(subjectName)), m_deptName(std::move(deptName)),
+    : SearchPage(parent), m_subjectName(std::move(subjectName)), m_deptName(std::move(deptName)),
       m_subjectDocId(std::move(subjectDocId))
 {
     m_state = std::make_unique<NotesPageState>(this, services);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_state->frame());
+    setFrame(m_state->frame());
     m_state->build();
 }
 
@@ -132,21 +130,6 @@ NotesPage::~NotesPage() = default;
 QString NotesPage::searchQuery() const
 {
     return m_state->searchQuery();
-}
-
-ui::AppBar *NotesPage::appBar() const
-{
-    return m_state->frame()->appBar();
-}
-
-ui::SearchField *NotesPage::searchField() const
-{
-    return m_state->frame()->searchField();
-}
-
-ResultArea *NotesPage::resultArea() const
-{
-    return m_state->frame()->resultArea();
 }
 
 // ModernNoteCard

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Card_Widgets/tappable_card.h"
+#include "search_page.h"
 #include "services.h"
 
 #include "velnor/toolkit/document_snapshot.h"
@@ -23,7 +24,7 @@ class ResultArea;
 
 // The notes documents of one subject of one department as a searchable grid of note cards. Every
 // build (the first one and one per change of the search text) runs fetchNotes again.
-class NotesPage final : public QWidget
+class NotesPage final : public SearchPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(NotesPage)
@@ -41,10 +42,6 @@ public:
     const QString &subjectDocId() const { return m_subjectDocId; }
     // The search text, lower-cased.
     QString searchQuery() const;
-
-    ui::AppBar *appBar() const;
-    ui::SearchField *searchField() const;
-    ResultArea *resultArea() const;
 
 private:
     QString m_subjectName;

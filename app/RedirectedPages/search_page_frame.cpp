@@ -1,6 +1,7 @@
 #include "search_page_frame.h"
 
 #include "Reusable_Widget/WindowsTitleBar.h"
+#include "catalogue_fields.h"
 #include "result_area.h"
 
 #include "velnor/ui/app_bar.h"
@@ -39,5 +40,22 @@ SearchPageFrame::SearchPageFrame(const QString &title, const QString &hint, Titl
 }
 
 SearchPageFrame::~SearchPageFrame() = default;
+
+void SearchPageFrame::onSearch(QObject *context, std::function<void(const QString &query)> rebuild)
+{
+    connect(m_searchField, &ui::TextField::textChanged, context,
+            [rebuild = std::move(rebuild)](const QString &text) { rebuild(text.toLower()); });
+}
+
+LatestBuild::Ticket SearchPageFrame::startBuild()
+{
+    m_resultArea->showSpinner();
+    return m_builds.next();
+}
+
+void SearchPageFrame::showFailure(const std::exception &error)
+{
+    m_resultArea->showMessage(QStringLiteral("Error: ") + failureText(error));
+}
 
 } // namespace velnor::app

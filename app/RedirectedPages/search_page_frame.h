@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Reusable_Widget/latest_build.h"
+
 #include <QWidget>
+
+#include <exception>
+#include <functional>
 
 namespace velnor::ui {
 class AppBar;
@@ -23,6 +28,13 @@ public:
     SearchPageFrame(const QString &title, const QString &hint, TitleBar titleBar, QWidget *parent = nullptr);
     ~SearchPageFrame() override;
 
+    // Runs `rebuild` with the lower-cased search text on every change of it, while `context` lives.
+    void onSearch(QObject *context, std::function<void(const QString &query)> rebuild);
+    // Starts a build: shows the spinner and hands out the build's ticket.
+    LatestBuild::Ticket startBuild();
+    // A failed build's outcome: "Error: " and the failure's text.
+    void showFailure(const std::exception &error);
+
     ui::AppBar *appBar() const { return m_appBar; }
     ui::SearchField *searchField() const { return m_searchField; }
     ResultArea *resultArea() const { return m_resultArea; }
@@ -31,6 +43,7 @@ private:
     ui::AppBar *m_appBar;
     ui::SearchField *m_searchField;
     ResultArea *m_resultArea;
+    LatestBuild m_builds;
 };
 
 } // namespace velnor::app

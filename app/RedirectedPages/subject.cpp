@@ -9,9 +9,6 @@
 #include "velnor/ui/lazy_grid.h"
 #include "velnor/ui/search_field.h"
 
-#include <QPointer>
-#include <QVBoxLayout>
-
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -36,8 +33,8 @@ public:
           m_frame(new SearchPageFrame(page->deptName(), u"Search Subjects..."_s,
                                       SearchPageFrame::TitleBar::Shown))
     {
-        connect(m_frame->searchField(), &ui::TextField::textChanged, this, [this](const QString &text) {
-            m_searchQuery = text.toLower();
+        m_frame->onSearch(this, [this](const QString &query) {
+            m_searchQuery = query;
             build();
         });
     }
@@ -48,23 +45,19 @@ public:
     // Starts this build's reads; whatever an earlier build still awaits is dropped when it arrives.
     void build()
     {
-        const quint64 build = ++m_builds;
-        m_frame->resultArea()->showSpinner();
-        readAndShow(build); // not awaited
+        readAndShow(m_frame->startBuild()); // not awaited
     }
 
 private:
-    QCoro::Task<> readAndShow(quint64 build)
+    QCoro::Task<> readAndShow(LatestBuild::Ticket build)
     {
-        QPointer<SubjectPageState> self(this);
-        const auto isLatest = [&] { return self && self->m_builds == build; };
         try {
             if (!m_services.db)
                 throw std::runtime_error("no document database client");
             const toolkit::CollectionReference notes = m_services.db->collection(u"notes"_s);
             auto departmentQuery = notes.where(u"department"_s, m_page->deptName()).get();
             const toolkit::QuerySnapshot departments = co_await std::move(departmentQuery);
-            if (!isLatest())
+            if (!build.isLatest())
                 co_return;
             if (departments.docs.isEmpty()) {
                 m_frame->resultArea()->showMessage(u"Department not found."_s);
@@ -72,12 +65,12 @@ private:
             }
             auto subjectsRead = notes.doc(departments.docs.first().id).collection(u"subjects"_s).get();
             const toolkit::QuerySnapshot subjects = co_await std::move(subjectsRead);
-            if (!isLatest())
+            if (!build.isLatest())
                 co_return;
             showSubjects(subjects);
         } catch (const std::exception &error) {
-            if (isLatest())
-                m_frame->resultArea()->showMessage(u"Error: "_s + failureText(error));
+            if (build.isLatest())
+                m_frame->showFailure(error);
         }
     }
 
@@ -112,16 +105,13 @@ private:
     AppServices m_services;
     SearchPageFrame *m_frame;
     QString m_searchQuery;
-    quint64 m_builds = 0;
 };
 
 SubjectPage::SubjectPage(const AppServices &services, QString deptName, QWidget *parent)
-    : QWidget(parent), m_deptName(std::move(deptName))
+    : SearchPage(parent), m_deptName(std::move(deptName))
 {
     m_state = std::make_unique<SubjectPageState>(this, services);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_state->frame());
+    setFrame(m_state->frame());
     m_state->build();
 }
 
@@ -130,21 +120,6 @@ SubjectPage::~SubjectPage() = default;
 QString SubjectPage::searchQuery() const
 {
     return m_state->searchQuery();
-}
-
-ui::AppBar *SubjectPage::appBar() const
-{
-    return m_state->frame()->appBar();
-}
-
-ui::SearchField *SubjectPage::searchField() const
-{
-    return m_state->frame()->searchField();
-}
-
-ResultArea *SubjectPage::resultArea() const
-{
-    return m_state->frame()->resultArea();
 }
 
 } // namespace velnor::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "search_page.h"
 #include "services.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class SubjectPageState;
 
 // The subjects of one department as a searchable grid of subject cards. Every build (the first one
 // and one per change of the search text) reads the department and its subjects again.
-class SubjectPage final : public QWidget
+class SubjectPage final : public SearchPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SubjectPage)
@@ -33,10 +34,6 @@ public:
     const QString &deptName() const { return m_deptName; }
     // The search text, lower-cased.
     QString searchQuery() const;
-
-    ui::AppBar *appBar() const;
-    ui::SearchField *searchField() const;
-    ResultArea *resultArea() const;
 
 private:
     QString m_deptName;
