@@ -6,9 +6,12 @@
 #include "velnor/ui/text_field.h"
 
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +19,9 @@ namespace velnor::app {
 
 namespace {
 
-// The account picture, scaled to cover the panel (aspect kept, overflow cropped), centred.
+// The account picture, scaled to cover the panel (aspect kept, overflow cropped), centred. It is
+// decoded at the size it is shown, which costs a fraction of decoding it whole and scaling it on
+// every paint, and kept for the next panel of that size.
 class CoverImage final : public QWidget
 {
 public:
@@ -24,26 +29,47 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        if (toolkit::Binding::isAttached())
-            m_image = QPixmap(toolkit::Binding::ensureInitialized().assetPath(u"assets/velnor-card.jpg"_s));
+        if (toolkit::Binding::isAttached()) {
+            m_path = toolkit::Binding::ensureInitialized().assetPath(u"assets/velnor-card.jpg"_s);
+            m_sourceSize = QImageReader(m_path).size(); // from the file's header alone
+        }
     }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (m_image.isNull() || width() <= 0 || height() <= 0)
+        const QPixmap image = shownImage();
+        if (image.isNull())
             return;
-        const QSizeF target = QSizeF(m_image.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-        const QRectF placed(QPointF((width() - target.width()) / 2, (height() - target.height()) / 2),
-                            target);
+        const QSize shown = image.deviceIndependentSize().toSize();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setClipRect(rect());
-        painter.drawPixmap(placed, m_image, QRectF(m_image.rect()));
+        painter.drawPixmap(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), image);
     }
 
 private:
-    QPixmap m_image;
+    QPixmap shownImage() const
+    {
+        if (m_sourceSize.isEmpty() || width() <= 0 || height() <= 0)
+            return {};
+        const qreal ratio = devicePixelRatioF();
+        const QSizeF cover =
+            QSizeF(m_sourceSize).scaled(QSizeF(size()) * ratio, Qt::KeepAspectRatioByExpanding);
+        const QSize target(qCeil(cover.width()), qCeil(cover.height()));
+        const QString key =
+            m_path + u'@' + QString::number(target.width()) + u'x' + QString::number(target.height());
+        QPixmap pixmap;
+        if (!QPixmapCache::find(key, &pixmap)) {
+            QImageReader reader(m_path);
+            reader.setScaledSize(target);
+            pixmap = QPixmap::fromImage(reader.read());
+            QPixmapCache::insert(key, pixmap);
+        }
+        pixmap.setDevicePixelRatio(ratio);
+        return pixmap;
+    }
+
+    QString m_path;
+    QSize m_sourceSize;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
-// Measures the time from starting a program to its first window appearing on the X display, over
-// several runs, and prints the median for each program and their ratio.
-#include <X11/Xlib.h>
+// Starts a program and its floor (a minimal Qt window) in turns, several times, and prints the median
+// time from the start to the window shown, and to the first screen settled: shown, painted and no
+// longer changing.
+#include "x11_window_watch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +16,20 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr auto kStill = std::chrono::milliseconds(400); // a picture unchanged this long has settled
 
-// Milliseconds until a window larger than a stub maps, or -1.
-double timeToFirstWindow(Display *display, const char *program)
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Start
+{
+    double shown = -1;   // ms to the window's map
+    double settled = -1; // ms to the first sight of the picture it then kept
+};
+
+Start startOnce(Display *display, const char *program)
 {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -28,33 +40,40 @@ double timeToFirstWindow(Display *display, const char *program)
         execl(program, program, static_cast<char *>(nullptr));
         _exit(127);
     }
-    double elapsed = -1;
-    while (Clock::now() - start < std::chrono::seconds(20)) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != MapNotify)
-                continue;
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, event.xmap.window, &attributes) && attributes.width > 100) {
-                elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    Start result;
+    const Window window = velnor::testing::nextMappedWindow(
+        display, [&] { return Clock::now() - start < std::chrono::seconds(20); });
+    if (window) {
+        result.shown = msSince(start);
+        std::string last;
+        auto lastChange = Clock::now();
+        while (Clock::now() - lastChange < kStill && Clock::now() - start < std::chrono::seconds(30)) {
+            std::string pixels = velnor::testing::windowPixels(display, window);
+            if (pixels.empty())
                 break;
+            if (pixels != last) {
+                lastChange = Clock::now();
+                result.settled = msSince(start);
+                last = std::move(pixels);
             }
         }
-        if (elapsed >= 0)
-            break;
-        usleep(200);
     }
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     XSelectInput(display, root, NoEventMask);
-    return elapsed;
+    return result;
 }
 
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+void report(const char *measure, const std::vector<double> &program, const std::vector<double> &floor)
+{
+    const double p = median(program), f = median(floor);
+    std::printf("bench-startup: %s %.1f ms; floor %.1f; ratio %.2f (goal 2)\n", measure, p, f, p / f);
 }
 
 } // namespace
@@ -65,27 +84,29 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s PROGRAM FLOOR_PROGRAM [RUNS]\n", argv[0]);
         return 2;
     }
-    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+    const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
-    std::vector<double> program, floor;
+    std::vector<double> shown, settled, floorShown, floorSettled;
     for (int i = 0; i < runs; ++i) {
-        // Interleaved, so both see the same machine.
-        program.push_back(timeToFirstWindow(display, argv[1]));
-        floor.push_back(timeToFirstWindow(display, argv[2]));
+        // In turns, so both see the same machine.
+        const Start program = startOnce(display, argv[1]);
+        const Start floor = startOnce(display, argv[2]);
+        if (program.settled < 0 || floor.settled < 0) {
+            std::fprintf(stderr, "a window never appeared\n");
+            return 1;
+        }
+        shown.push_back(program.shown);
+        settled.push_back(program.settled);
+        floorShown.push_back(floor.shown);
+        floorSettled.push_back(floor.settled);
     }
-    if (std::count(program.begin(), program.end(), -1.0) || std::count(floor.begin(), floor.end(), -1.0)) {
-        std::fprintf(stderr, "a window never appeared\n");
-        return 1;
-    }
-    const double p = median(program), f = median(floor);
-    std::printf("runs: %d\n", runs);
-    std::printf("velnor, median ms to window shown:          %8.1f\n", p);
-    std::printf("minimal Qt window, median ms to shown:      %8.1f\n", f);
-    std::printf("ratio (goal: within 2x):                    %8.2f\n", p / f);
     XCloseDisplay(display);
+    std::printf("runs: %d, medians; the floor is a minimal Qt window with one line of text\n", runs);
+    report("window shown", shown, floorShown);
+    report("first screen settled", settled, floorSettled);
     return 0;
 }

@@ -7,12 +7,11 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include "window_manager.h"
+#include "x11_window_watch.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <memory>
 
@@ -67,40 +66,11 @@ bool isSpinner(const QImage &picture)
 // The window's picture as the display shows it now; null when it is gone.
 QImage grab(Display *display, Window window)
 {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+    int width = 0, height = 0;
+    const std::string pixels = velnor::testing::windowPixels(display, window, &width, &height);
+    if (pixels.empty())
         return {};
-    XImage *image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
-                              AllPlanes, ZPixmap);
-    if (!image)
-        return {};
-    QImage picture;
-    if (image->bits_per_pixel == 32)
-        picture = QImage(reinterpret_cast<const uchar *>(image->data), image->width, image->height,
-                         image->bytes_per_line, QImage::Format_RGB32)
-                      .copy();
-    XDestroyImage(image);
-    return picture;
-}
-
-// The top-level window whose map the display reports next, larger than a stub; 0 when none maps in time.
-Window waitForMap(Display *display, const QProcess &program)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000 && program.state() == QProcess::Running) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type != MapNotify)
-                continue;
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes(display, event.xmap.window, &attributes) && attributes.width > 100)
-                return event.xmap.window;
-        }
-        QThread::usleep(100);
-    }
-    return 0;
+    return QImage(reinterpret_cast<const uchar *>(pixels.data()), width, height, QImage::Format_RGB32).copy();
 }
 
 } // namespace
@@ -162,7 +132,10 @@ void TestFirstFrame::everyFrameFromTheMapIsFinished()
         velnor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         velnor.start(qEnvironmentVariable("VELNOR_BIN_DIR") + QStringLiteral("/velnor"), {});
         QVERIFY(velnor.waitForStarted());
-        const Window window = waitForMap(display.get(), velnor);
+        QElapsedTimer waiting;
+        waiting.start();
+        const Window window = velnor::testing::nextMappedWindow(
+            display.get(), [&] { return waiting.elapsed() < 30000 && velnor.state() == QProcess::Running; });
         QVERIFY2(window, "the window never appeared");
 
         // Sampled as fast as the display answers, until the picture has stood still for a while: the
