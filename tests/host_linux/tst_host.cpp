@@ -22,6 +22,7 @@ private Q_SLOTS:
     void draggingTheTitleBarMovesTheWindow();
     void doubleClickOnTheDragAreaMaximisesAndRestores_data();
     void doubleClickOnTheDragAreaMaximisesAndRestores();
+    void minimiseButtonIconifiesTheWindow();
     void failedCloudStartShowsNothingAndFails();
 
 private:
@@ -244,6 +245,33 @@ void TestHost::doubleClickOnTheDragAreaMaximisesAndRestores()
     QTest::qWait(300);
     QVERIFY(
         doubleClickUntil(QPoint(800, 15), [&](QRect window) { return window.size() == restored.size(); }));
+    velnor.kill();
+    velnor.waitForFinished();
+}
+
+void TestHost::minimiseButtonIconifiesTheWindow()
+{
+    // Only a window manager iconifies a window.
+    velnor::testing::WindowManager manager;
+    if (!velnor::testing::WindowManager::isInstalled(QStringLiteral("openbox")))
+        QSKIP("no window manager installed (scripts/bootstrap installs one)");
+    QVERIFY(manager.start(QStringLiteral("openbox")));
+    QTemporaryDir data;
+    QProcess velnor;
+    const QRect shown = startShown(velnor, data.path());
+    QVERIFY(shown.isValid());
+    const QString id = firstVisibleWindow(velnor.processId());
+    const auto state = [&id] {
+        return run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_STATE")});
+    };
+    QVERIFY2(state().contains("Normal"), state().constData());
+    // The minimise button: third from the right of the 46 wide caption buttons.
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(shown.right() - 115), QString::number(shown.top() + 15),
+         QStringLiteral("click"), QStringLiteral("1")});
+    QTRY_VERIFY2_WITH_TIMEOUT(state().contains("Iconic"), state().constData(), 10000);
+    QVERIFY(visibleWindows(velnor.processId()).isEmpty());
+    QCOMPARE(velnor.state(), QProcess::Running);
     velnor.kill();
     velnor.waitForFinished();
 }

@@ -173,6 +173,13 @@ void TestDashboard::showsTheCatalogueAndTheProfile()
     QCOMPARE(second->x() - (first->x() + 140), 16);
     QCOMPARE(first->nameLabel()->text(), u"Computer Science"_s);
     QCOMPARE(console.lines(), QStringList());
+
+    // Each header's "See All" stands in the middle of its line, not at its right end.
+    for (const QString &name : {u"departmentsHeader"_s, u"coursesHeader"_s}) {
+        auto *header = dashboard->findChild<QWidget *>(name);
+        auto *seeAll = header->findChild<QPushButton *>(u"seeAll"_s);
+        QVERIFY(qAbs(seeAll->geometry().center().x() - header->rect().center().x()) <= 1);
+    }
 }
 
 void TestDashboard::textsAsBuilt_data()
