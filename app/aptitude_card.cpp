@@ -18,6 +18,15 @@ CardView::Look aptitudeLook()
     return look;
 }
 
+CardView::TapAction openTopics(const AppServices &services, const QString &name)
+{
+    return [services, name](QWidget *view) {
+        if (auto *navigator = ui::Navigator::of(view))
+            navigator->push(
+                ui::Route::page([services, name] { return new AptitudeTopicPage(services, name); }));
+    };
+}
+
 } // namespace
 
 // The view of one AptitudeCard in one place; it has no data of its own.
@@ -26,11 +35,7 @@ class AptitudeCardState final : public CardView
 public:
     AptitudeCardState(const AptitudeCard &card, const AppServices &services)
         : CardView(services, card.bannerImageUrl(), card.courseName(), aptitudeLook(),
-                   [services, name = card.courseName()](QWidget *view) {
-                       if (auto *navigator = ui::Navigator::of(view))
-                           navigator->push(ui::Route::page(
-                               [services, name] { return new AptitudeTopicPage(services, name); }));
-                   })
+                   openTopics(services, card.courseName()))
     {}
 };
 
@@ -41,6 +46,15 @@ AptitudeCard::AptitudeCard(QString bannerImageUrl, QString courseName)
 QWidget *AptitudeCard::build(const AppServices &services) const
 {
     return new AptitudeCardState(*this, services);
+}
+
+bool AptitudeCard::rebind(QWidget *view, const AppServices &services) const
+{
+    auto *state = dynamic_cast<AptitudeCardState *>(view);
+    if (!state)
+        return false;
+    state->setContent(m_bannerImageUrl, m_courseName, aptitudeLook(), openTopics(services, m_courseName));
+    return true;
 }
 
 } // namespace velnor::app

@@ -17,6 +17,7 @@ public:
     const QString &courseName() const { return m_courseName; }
 
     QWidget *build(const AppServices &services) const override;
+    bool rebind(QWidget *view, const AppServices &services) const override;
 
 private:
     QString m_bannerImageUrl;

@@ -16,6 +16,7 @@ public:
     const QString &deptName() const { return m_deptName; }
 
     QWidget *build(const AppServices &services) const override;
+    bool rebind(QWidget *view, const AppServices &services) const override;
 
 private:
     QString m_bannerImageUrl;

@@ -26,28 +26,41 @@ const QColor NameColor = QColor::fromRgba(0xDD000000);
 
 CardView::CardView(const AppServices &services, const QString &bannerImageUrl, const QString &name, Look look,
                    TapAction onTap, QWidget *parent)
-    : QWidget(parent), m_look(look), m_onTap(std::move(onTap)),
-      m_banner(new ui::NetworkImage(services.images, this)), m_name(new CardNameLabel(name, this))
+    : QWidget(parent), m_banner(new ui::NetworkImage(services.images, this)),
+      m_name(new CardNameLabel(name, this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
-    ui::setAccessibleControl(this, QAccessible::Button, name);
 
     m_banner->setFit(ui::NetworkImage::Fit::ScaleDown);
     m_banner->setCornerRadius(Radius, ui::NetworkImage::TopCorners);
     m_banner->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // Taken as it is: an empty address leaves the banner empty, with no placeholder.
-    m_banner->setUrl(QUrl(bannerImageUrl));
 
     QFont font = m_name->font();
     font.setBold(true);
-    font.setPixelSize(m_look.nameSize);
     m_name->setFont(font);
     QPalette palette = m_name->palette();
     palette.setColor(QPalette::WindowText, NameColor);
     m_name->setPalette(palette);
     m_name->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setContent(bannerImageUrl, name, look, std::move(onTap));
+}
+
+void CardView::setContent(const QString &bannerImageUrl, const QString &name, Look look, TapAction onTap)
+{
+    m_look = look;
+    m_onTap = std::move(onTap);
+    m_pressed = false;
+    ui::setAccessibleControl(this, QAccessible::Button, name);
+    // Taken as it is: an empty address leaves the banner empty, with no placeholder.
+    m_banner->setUrl(QUrl(bannerImageUrl));
+    m_name->setText(name);
+    QFont font = m_name->font();
+    font.setPixelSize(m_look.nameSize);
+    m_name->setFont(font);
+    placeChildren();
+    update();
 }
 
 CardView::~CardView() = default;

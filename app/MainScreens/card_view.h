@@ -44,6 +44,9 @@ public:
              TapAction onTap, QWidget *parent = nullptr);
     ~CardView() override;
 
+    // Shows another card in this view: its banner, name, look and tap.
+    void setContent(const QString &bannerImageUrl, const QString &name, Look look, TapAction onTap);
+
     // The box, without the gap on its right.
     QRectF boxRect() const;
     ui::NetworkImage *banner() const { return m_banner; }

@@ -19,6 +19,9 @@ public:
 
     // A new view of this card; the caller owns it.
     virtual QWidget *build(const AppServices &services) const = 0;
+    // Shows this card in a view that a card of the same kind built, instead of building a new one;
+    // false when the view is of another kind.
+    virtual bool rebind(QWidget *view, const AppServices &services) const = 0;
 };
 
 using CardRef = std::shared_ptr<const CatalogueCard>;

@@ -113,6 +113,11 @@ SeeAllPage::SeeAllPage(const AppServices &services, SharedCardList cards, QWidge
     });
     // A card that stays in view through a keystroke keeps its cell.
     m_grid->setKeyOf([this](int index) { return qint64(m_state->shown().value(index, -1)); });
+    // A cell whose card left the view shows another card rather than being built anew.
+    m_grid->setRebinder([this](QWidget *cell, int index) {
+        const QList<int> &shown = m_state->shown();
+        return index >= 0 && index < shown.size() && m_cards->at(shown.at(index))->rebind(cell, m_services);
+    });
     m_grid->setCount(int(m_state->shown().size()));
 
     connect(m_searchField, &ui::TextField::textChanged, this, [this](const QString &text) {

@@ -1,6 +1,7 @@
 #include "AptitudeTopicPage.h"
 #include "MainScreens/card_view.h"
 #include "RedirectedPages/SeeAllPage.h"
+#include "RedirectedPages/subject.h"
 #include "aptitude_card.h"
 #include "department_card.h"
 #include "screen_frame.h"
@@ -13,6 +14,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <QToolButton>
@@ -30,6 +32,7 @@ class ForeignCard final : public CatalogueCard
 {
 public:
     QWidget *build(const AppServices &) const override { return new QWidget; }
+    bool rebind(QWidget *, const AppServices &) const override { return false; }
 };
 
 SharedCardList sampleCards()
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void longNamesShowWholeLinesEndingInAnEllipsis();
     void everyEditFindsWhatAFreshSearchFinds_data();
     void everyEditFindsWhatAFreshSearchFinds();
+    void aCellShowingAnotherCardOpensThatCard();
 
 private:
     SeeAllPage *openPage(SharedCardList cards);
@@ -343,6 +347,30 @@ void TestSeeAll::everyEditFindsWhatAFreshSearchFinds()
             QCOMPARE(view->nameLabel()->text(), expected.at(i));
         }
     }
+}
+
+void TestSeeAll::aCellShowingAnotherCardOpensThatCard()
+{
+    // More cards than the grid shows: a card found by the search gets a cell another card had.
+    auto cards = std::make_shared<CardList>();
+    for (int i = 0; i < 200; ++i)
+        cards->append(
+            std::make_shared<DepartmentCard>(QString(), u"Department %1"_s.arg(i, 3, 10, QLatin1Char('0'))));
+    SeeAllPage *page = openPage(cards);
+    QVERIFY(page);
+    QVERIFY(page->grid()->cellWidget(0));
+    page->searchField()->setText(u"199"_s);
+    QCOMPARE(shownNames(page), QStringList{u"Department 199"_s});
+
+    auto *view = qobject_cast<CardView *>(page->grid()->cellWidget(0));
+    QVERIFY(view);
+    QCOMPARE(view->nameLabel()->text(), u"Department 199"_s);
+    QCOMPARE(view->accessibleName(), u"Department 199"_s);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(!m_navigator->isTransitioning());
+    auto *opened = qobject_cast<SubjectPage *>(m_navigator->topPage());
+    QVERIFY(opened);
+    QCOMPARE(opened->deptName(), u"Department 199"_s);
 }
 
 QTEST_MAIN(TestSeeAll)

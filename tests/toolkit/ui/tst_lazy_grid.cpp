@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -168,32 +169,47 @@ private Q_SLOTS:
     void keyedCellsFollowTheirItems_data()
     {
         QTest::addColumn<QList<int>>("after");
-        QList<int> all(10000), evens, shifted, reversed, same;
+        QTest::addColumn<bool>("rebinding");
+        QList<int> all(10000), evens;
         std::iota(all.begin(), all.end(), 0);
         for (int item : all) {
             if (item % 2 == 0)
                 evens << item;
         }
-        shifted = all.mid(1);
-        reversed = all.mid(0, 60);
+        QList<int> reversed = all.mid(0, 60);
         std::reverse(reversed.begin(), reversed.end());
-        QTest::addRow("the same items") << all;
-        QTest::addRow("every other item stays") << evens;
-        QTest::addRow("the first item leaves") << shifted;
-        QTest::addRow("the same items in view, reversed") << reversed;
-        QTest::addRow("nothing stays") << QList<int>{20000, 20001, 20002};
-        QTest::addRow("none at all") << QList<int>{};
+        const QList<std::pair<const char *, QList<int>>> filters{
+            {"the same items", all},
+            {"every other item stays", evens},
+            {"the first item leaves", all.mid(1)},
+            {"the same items in view, reversed", reversed},
+            {"nothing stays", {20000, 20001, 20002}},
+            {"none at all", {}}};
+        for (const auto &[name, after] : filters) {
+            QTest::addRow("%s", name) << after << false;
+            QTest::addRow("%s, cells re-pointed", name) << after << true;
+        }
     }
 
     // A filter changes what the indexes stand for: an item still in view keeps its very cell, moved to
-    // its new place; the others are built, and the cells of items gone are deleted.
+    // its new place; the others get a cell no longer needed, re-pointed, or a new one; what is left
+    // over is deleted.
     void keyedCellsFollowTheirItems()
     {
         QFETCH(QList<int>, after);
+        QFETCH(bool, rebinding);
         Fixture f(0);
         f.items.resize(10000);
         std::iota(f.items.begin(), f.items.end(), 0);
         f.grid->setKeyOf([&f](int index) { return qint64(f.items.value(index, -1)); });
+        int rebinds = 0;
+        if (rebinding) {
+            f.grid->setRebinder([&f, &rebinds](QWidget *cell, int index) {
+                ++rebinds;
+                cell->setProperty("item", f.items.value(index, -1));
+                return true;
+            });
+        }
         f.grid->setCount(int(f.items.size()));
         QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
         QHash<int, QPointer<QWidget>> before;
@@ -203,14 +219,17 @@ private Q_SLOTS:
         }
 
         f.builds = 0;
+        rebinds = 0;
         f.items = after;
         f.grid->setCount(int(after.size()));
         int kept = 0;
+        QSet<QWidget *> cells;
         for (int index = 0; index < f.grid->count(); ++index) {
             QWidget *cell = f.grid->cellWidget(index);
             QCOMPARE(cell != nullptr, f.grid->cellRect(index).intersects(f.viewport()));
             if (!cell)
                 continue;
+            cells.insert(cell);
             QCOMPARE(cell->property("item").toInt(), after.at(index));
             QCOMPARE(cell->geometry(), f.grid->cellRect(index));
             QVERIFY(cell->isVisible());
@@ -219,12 +238,40 @@ private Q_SLOTS:
                 ++kept;
             }
         }
-        QCOMPARE(f.builds, f.grid->builtCellCount() - kept);
+        QCOMPARE(cells.size(), f.grid->builtCellCount()); // no cell in two places
+        const int needed = f.grid->builtCellCount() - kept;
+        QCOMPARE(rebinds, rebinding ? std::min(needed, int(before.size()) - kept) : 0);
+        QCOMPARE(f.builds, needed - rebinds);
         flushDeletes();
-        for (auto it = before.cbegin(); it != before.cend(); ++it) {
-            const qsizetype at = after.indexOf(it.key());
-            const bool inView = at >= 0 && f.grid->cellWidget(int(at));
-            QCOMPARE(it.value().isNull(), !inView);
+        for (const QPointer<QWidget> &cell : std::as_const(before))
+            QCOMPARE(cell.isNull(), !cells.contains(cell.data()));
+    }
+
+    void scrollingRepointsTheCellsThatLeave()
+    {
+        Fixture f(0);
+        f.items.resize(10000);
+        std::iota(f.items.begin(), f.items.end(), 0);
+        f.grid->setKeyOf([&f](int index) { return qint64(f.items.value(index, -1)); });
+        f.grid->setRebinder([&f](QWidget *cell, int index) {
+            cell->setProperty("item", f.items.value(index, -1));
+            return true;
+        });
+        f.grid->setCount(int(f.items.size()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.grid.get()));
+        QScrollBar *bar = f.grid->verticalScrollBar();
+        for (const int value : {30, 250, bar->maximum() / 2, bar->maximum(), 0}) {
+            f.builds = 0;
+            bar->setValue(value);
+            QVERIFY(f.builds <= 7); // at most the row a partly shown row more can need
+            for (int index = 0; index < f.grid->count(); ++index) {
+                QWidget *cell = f.grid->cellWidget(index);
+                QCOMPARE(cell != nullptr, f.grid->cellRect(index).intersects(f.viewport()));
+                if (cell) {
+                    QCOMPARE(cell->property("item").toInt(), index);
+                    QCOMPARE(cell->geometry(), f.grid->cellRect(index));
+                }
+            }
         }
     }
 

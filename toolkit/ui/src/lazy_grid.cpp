@@ -50,6 +50,11 @@ void LazyGrid::setKeyOf(LazyCells::KeyOf keyOf)
     m_cells.setKeyOf(std::move(keyOf));
 }
 
+void LazyGrid::setRebinder(LazyCells::Rebinder rebinder)
+{
+    m_cells.setRebinder(std::move(rebinder));
+}
+
 void LazyGrid::setCount(int count)
 {
     m_count = qMax(0, count);

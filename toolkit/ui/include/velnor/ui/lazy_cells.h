@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -18,19 +19,24 @@ public:
     using Builder = std::function<QWidget *(int index)>;
     // Names the item behind an index, so that its cell outlives a change of what the indexes stand for.
     using KeyOf = std::function<qint64(int index)>;
+    // Points a cell that is no longer needed at the item of another index instead of building one;
+    // false when it cannot, and the cell is deleted.
+    using Rebinder = std::function<bool(QWidget *cell, int index)>;
 
     explicit LazyCells(QWidget *parent) : m_parent(parent) {}
 
     bool hasBuilder() const { return bool(m_builder); }
     void setBuilder(Builder builder) { m_builder = std::move(builder); }
     void setKeyOf(KeyOf keyOf) { m_keyOf = std::move(keyOf); }
+    void setRebinder(Rebinder rebinder) { m_rebinder = std::move(rebinder); }
 
-    // Keeps the cells of [begin, end), builds the missing ones, drops the others and places each
-    // at rectOf(index).
+    // Keeps the cells of [begin, end), makes the missing ones, drops the others and places each at
+    // rectOf(index). A missing cell is, in this order: the cell its item had (by key), a cell no
+    // longer needed re-pointed at it, or a new one.
     void showRange(int begin, int end, const std::function<QRect(int index)> &rectOf);
     void drop();
-    // The indexes stand for other items now: without a key every cell goes; with one, the next
-    // showRange() moves the cells of items still in view to their new indexes and drops the rest.
+    // The indexes stand for other items now: without a key or a rebinder every cell goes; with one,
+    // the next showRange() reuses what it can and drops the rest.
     void invalidate();
 
     QWidget *cell(int index) const { return m_cells.value(index).widget; }
@@ -44,13 +50,18 @@ private:
     };
 
     static void discard(QWidget *cell);
+    bool reuses() const { return m_keyOf || m_rebinder; }
+    void retire(const Cell &cell);
+    QWidget *takeStale(qint64 key);
+    QWidget *rebindOrBuild(int index);
     void dropStale();
 
     QWidget *m_parent;
     Builder m_builder;
     KeyOf m_keyOf;
+    Rebinder m_rebinder;
     QHash<int, Cell> m_cells;
-    QHash<qint64, QPointer<QWidget>> m_stale; // by key, since the last invalidate()
+    QList<Cell> m_stale; // cells no longer at an index, still shown until reused or dropped
 };
 
 } // namespace velnor::ui

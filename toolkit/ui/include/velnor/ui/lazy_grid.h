@@ -35,6 +35,9 @@ public:
     // Names the item behind an index. With it, setCount() keeps the cell of an item that stays in
     // view and only moves it; without it, every cell is built anew.
     void setKeyOf(LazyCells::KeyOf keyOf);
+    // Re-points a cell no longer needed (scrolled away, or its item filtered out) at another index
+    // instead of building a new one.
+    void setRebinder(LazyCells::Rebinder rebinder);
 
     int count() const { return m_count; }
     // The items behind the indexes may have changed too (a new filter).
