@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 
 #include <QCoro/QCoroSignal>
 
@@ -127,17 +128,22 @@ QCoro::Task<> Auth::persist()
 
 QCoro::Task<> Auth::restore()
 {
+    m_restoring = true;
+    QPointer<Auth> self(this);
     const std::optional<QByteArray> stored = co_await m_store.read(m_storeKey);
-    if (!stored || m_session)
-        co_return;
-    const QJsonObject record = QJsonDocument::fromJson(*stored).object();
-    Session session;
-    session.user = {record[u"uid"_s].toString(), record[u"email"_s].toString()};
-    session.refreshToken = record[u"refreshToken"_s].toString();
-    if (session.user.uid.isEmpty() || session.refreshToken.isEmpty())
-        co_return;
-    // No ID token yet: the first request that needs one refreshes it.
-    setSession(session);
+    if (!self)
+        co_return; // gone while the store answered
+    m_restoring = false;
+    if (stored && !m_session) {
+        const QJsonObject record = QJsonDocument::fromJson(*stored).object();
+        Session session;
+        session.user = {record[u"uid"_s].toString(), record[u"email"_s].toString()};
+        session.refreshToken = record[u"refreshToken"_s].toString();
+        // No ID token yet: the first request that needs one refreshes it.
+        if (!session.user.uid.isEmpty() && !session.refreshToken.isEmpty())
+            setSession(session);
+    }
+    Q_EMIT restoreFinished();
 }
 
 QCoro::Task<> Auth::refresh()

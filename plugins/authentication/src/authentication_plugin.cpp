@@ -7,6 +7,7 @@
 #include <velnor/cloud/error.h>
 
 #include <QCborMap>
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 #include <memory>
@@ -71,6 +72,18 @@ QCoro::Task<> signOut(MethodResult result)
     }
 }
 
+// The signed-in user, once the session kept from the last run has been read.
+QCoro::Task<> currentUser(MethodResult result)
+{
+    QPointer<App> app = App::defaultApp();
+    if (app && app->auth().isRestoring())
+        co_await qCoro(&app->auth(), &velnor::cloud::Auth::restoreFinished, std::chrono::seconds(10));
+    if (app)
+        result.success(userValue(app->auth().currentUser()));
+    else
+        refuseWithoutApp(result);
+}
+
 struct Authentication
 {
     explicit Authentication(UiMessengerRef messenger)
@@ -92,10 +105,7 @@ void handle(const MethodCall &call, const MethodResult &result)
     } else if (call.method == u"signOut"_s) {
         signOut(result);
     } else if (call.method == u"currentUser"_s) {
-        if (App *app = App::defaultApp())
-            result.success(userValue(app->auth().currentUser()));
-        else
-            refuseWithoutApp(result);
+        currentUser(result);
     } else {
         result.notImplemented(call.method);
     }
@@ -117,12 +127,23 @@ void AuthenticationPluginRegisterWithRegistrar(UiPluginRegistrarRef registrar)
                     u"no-app"_s, u"No cloud app has been initialised; call initializeApp first."_s, {}};
             QObject::disconnect(plugin->listening);
             QPointer<App> guard(app);
-            plugin->listening = QObject::connect(&app->auth(), &velnor::cloud::Auth::authStateChanged,
-                                                 &app->auth(), [guard, sink] {
-                                                     if (guard)
-                                                         sink.success(userValue(guard->auth().currentUser()));
-                                                 });
-            sink.success(userValue(app->auth().currentUser()));
+            const auto send = [guard, sink] {
+                if (guard)
+                    sink.success(userValue(guard->auth().currentUser()));
+            };
+            const auto follow = [plugin, guard, send] {
+                if (!guard)
+                    return;
+                send();
+                plugin->listening = QObject::connect(&guard->auth(), &velnor::cloud::Auth::authStateChanged,
+                                                     &guard->auth(), send);
+            };
+            // The current user is known once the kept session has been read: the first event waits.
+            if (app->auth().isRestoring())
+                plugin->listening = QObject::connect(&app->auth(), &velnor::cloud::Auth::restoreFinished,
+                                                     &app->auth(), follow, Qt::SingleShotConnection);
+            else
+                follow();
             return std::nullopt;
         },
         [plugin](const QCborValue &) { QObject::disconnect(plugin->listening); });

@@ -38,7 +38,7 @@ struct CloudCore
     }
 
     velnor::engine::MethodChannel channel;
-    std::unique_ptr<App> app;
+    std::shared_ptr<App> app; // shared with the reading of its saved session, which may outlive this
     std::shared_ptr<Service> service;
     bool initializing = false;
     QList<MethodResult> waiting; // calls that arrived while the first one was initialising
@@ -90,7 +90,7 @@ void answerAll(CloudCore &core, const std::optional<velnor::cloud::Error> &failu
 QCoro::Task<> initializeApp(std::weak_ptr<CloudCore> weak, velnor::cloud::Options options)
 {
     std::optional<velnor::cloud::Error> failure;
-    std::unique_ptr<App> app;
+    std::shared_ptr<App> app;
     try {
         if (options.projectId.isEmpty())
             throw velnor::cloud::Error(velnor::cloud::Error::Service::Auth, u"invalid-argument"_s,
@@ -109,9 +109,8 @@ QCoro::Task<> initializeApp(std::weak_ptr<CloudCore> weak, velnor::cloud::Option
                 core->service = service;
             local = std::make_shared<velnor::cloud::InProcessTransport>(service);
         }
-        app = std::make_unique<App>(options, endpoints, std::make_shared<velnor::cloud::HttpTransport>(),
+        app = std::make_shared<App>(options, endpoints, std::make_shared<velnor::cloud::HttpTransport>(),
                                     local);
-        co_await app->initialize();
     } catch (const velnor::cloud::Error &error) {
         failure = error;
     }
@@ -119,11 +118,18 @@ QCoro::Task<> initializeApp(std::weak_ptr<CloudCore> weak, velnor::cloud::Option
     if (!core)
         co_return; // the engine went away meanwhile
     core->initializing = false;
+    // The app serves requests at once while its saved session is read from the credential store,
+    // which may take a while: the sign-in state stream holds its first event until the read is done.
+    std::optional<QCoro::Task<>> restoring;
     if (!failure) {
-        core->app = std::move(app);
-        App::setDefaultApp(core->app.get());
+        core->app = app;
+        App::setDefaultApp(app.get());
+        restoring.emplace(app->initialize());
     }
     answerAll(*core, failure);
+    core.reset(); // the engine may go while the store answers; `app` lives until then
+    if (restoring)
+        co_await std::move(*restoring);
 }
 
 } // namespace

@@ -118,20 +118,20 @@ void TestAuthWrapper::signedInStudentGoesStraightHome()
         cloud.reset();
         cloud = std::make_unique<CloudFixture>(folder.path());
         QVERIFY(cloud->start());
-        if (cloud->signedInEmail().isEmpty()) {
-            if (!qEnvironmentVariableIsSet("VELNOR_EXPECT_KEYRING"))
-                QSKIP("No credential store in this run, so the sign-in cannot outlive it; "
-                      "tst_auth_wrapper_restored runs this case with one.");
-            if (qEnvironmentVariableIsSet("VELNOR_NO_KEYRING"))
-                VELNOR_SKIP_MISSING_TOOL("dbus-run-session or gnome-keyring-daemon (scripts/with-keyring)");
-        }
     }
-    QCOMPARE(cloud->signedInEmail(), studentEmail);
-
+    // The gate listens at once, as at start-up, maybe while the kept session is still being read.
     const auto services = cloud->services();
     auto *gate = new AuthWrapper(services);
     PageLog log(gate);
     AccountsTestWindow window([gate] { return gate; });
+    if (fromLastRun && cloud->signedInEmail().isEmpty()) {
+        if (!qEnvironmentVariableIsSet("VELNOR_EXPECT_KEYRING"))
+            QSKIP("No credential store in this run, so the sign-in cannot outlive it; "
+                  "tst_auth_wrapper_restored runs this case with one.");
+        if (qEnvironmentVariableIsSet("VELNOR_NO_KEYRING"))
+            VELNOR_SKIP_MISSING_TOOL("dbus-run-session or gnome-keyring-daemon (scripts/with-keyring)");
+    }
+    QCOMPARE(cloud->signedInEmail(), studentEmail);
     QTRY_VERIFY(qobject_cast<HomeScreen *>(gate->currentPage()));
     // No landing page in between.
     QCOMPARE(log.pages, QStringList{u"velnor::app::HomeScreen"_s});

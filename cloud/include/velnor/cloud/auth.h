@@ -33,7 +33,9 @@ public:
          QObject *parent = nullptr);
     ~Auth() override;
 
+    // Reads the session kept from the last run; until it has finished, the sign-in state is not known.
     QCoro::Task<> restore();
+    bool isRestoring() const { return m_restoring; }
     QCoro::Task<User> signUp(QString email, QString password);
     QCoro::Task<User> signIn(QString email, QString password);
     QCoro::Task<> signOut();
@@ -51,6 +53,7 @@ Q_SIGNALS:
     // A student signed in, or the signed-in student signed out (or lost the session).
     void authStateChanged();
     void refreshFinished();
+    void restoreFinished();
 
 private:
     struct Session
@@ -75,6 +78,7 @@ private:
     std::optional<Session> m_session;
     quint64 m_generation = 0; // bumps with every change of session, so stale refreshes are dropped
     bool m_refreshing = false;
+    bool m_restoring = false;
     std::function<QDateTime()> m_clock;
 };
 
