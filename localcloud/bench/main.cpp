@@ -152,13 +152,13 @@ void print(const char *what, const char *how, const Figures &f, const Figures &f
                 f.perSecond > 0 ? floor.perSecond / f.perSecond : 0);
 }
 
-// The standard line: mean time a request takes, beside the floor's.
+// The standard line: the median time a request takes, beside the floor's. The median, since a loaded
+// machine's stalls land on the mean of whichever run they happen to hit.
 void figure(const char *what, const char *how, const Figures &f, const Figures &floor, const char *goal)
 {
-    const double micros = f.perSecond > 0 ? 1e6 / f.perSecond : 0;
-    const double floorMicros = floor.perSecond > 0 ? 1e6 / floor.perSecond : 0;
-    std::printf("bench-cloud: %s %s, mean time a request %.1f us; floor %.1f; ratio %.2f (goal %s)\n", what,
-                how, micros, floorMicros, floorMicros > 0 ? micros / floorMicros : 0, goal);
+    std::printf("bench-cloud: %s %s, median time a request %.1f us; floor %.1f; ratio %.2f (goal %s)\n", what,
+                how, f.p50Micros, floor.p50Micros, floor.p50Micros > 0 ? f.p50Micros / floor.p50Micros : 0,
+                goal);
 }
 
 } // namespace
