@@ -58,6 +58,8 @@ private Q_SLOTS:
     void namesWrapByKind_data();
     void namesWrapByKind();
     void oneCardShowsInTwoPlacesAtOnce();
+    void outlineAsPainted_data();
+    void outlineAsPainted();
 
 private:
     QString writePicture(const QSize &size);
@@ -195,6 +197,31 @@ void TestCards::bannerKeepsItsAspectAndIsNeverEnlarged()
     // Centred in the banner area.
     QVERIFY(qAbs(red.center().x() - banner.center().x()) <= 1);
     QVERIFY(qAbs(red.center().y() - banner.center().y()) <= 1);
+}
+
+void TestCards::outlineAsPainted_data()
+{
+    QTest::addColumn<bool>("department");
+    QTest::addColumn<bool>("greyLine");
+    QTest::newRow("department: a grey line") << true << true;
+    QTest::newRow("course: no line") << false << false;
+}
+
+void TestCards::outlineAsPainted()
+{
+    QFETCH(bool, department);
+    QFETCH(bool, greyLine);
+    const DepartmentCard departmentCard(QString(), u"Civil"_s);
+    const AptitudeCard courseCard(QString(), u"Verbal"_s);
+    CardView *view = department ? place(departmentCard) : place(courseCard);
+    QVERIFY(view);
+    const QImage image = view->grab().toImage();
+    // The box is white inside; a department card's 1.5 wide grey line runs round it, a course card
+    // has none.
+    QCOMPARE(image.pixel(70, 150), 0xFFFFFFFFu);
+    const QRgb edge = greyLine ? 0xFF9E9E9E : 0xFFFFFFFF;
+    for (const QPoint &p : {QPoint(0, 150), QPoint(139, 150), QPoint(70, 199)})
+        QCOMPARE(image.pixel(p), edge);
 }
 
 void TestCards::bannerCutsOnlyTheTopCorners()
