@@ -113,6 +113,8 @@ QScrollArea *AccountScreenFrame::scrollingColumn(QWidget *column)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own: it follows the focus through its controls.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(column);

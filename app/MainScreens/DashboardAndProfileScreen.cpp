@@ -154,6 +154,8 @@ void DashboardScreenState::buildOnce()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own: it follows the focus through its controls.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     auto *column = new QWidget;
     column->setAutoFillBackground(false);
@@ -170,6 +172,7 @@ void DashboardScreenState::buildOnce()
     items->addWidget(departmentsHeader);
     m_departmentsRow = new ui::HorizontalRow;
     m_departmentsRow->setObjectName(u"departmentsRow"_s);
+    m_departmentsRow->setAccessibleName(u"Engineering Departments"_s);
     m_departmentsRow->setItemWidth(CardView::RowBoxWidth + CardView::Gap); // each card carries its gap
     items->addWidget(m_departmentsRow);
     QWidget *coursesHeader = buildSectionHeader(u"Aptitude Courses"_s, [self] {
@@ -180,6 +183,7 @@ void DashboardScreenState::buildOnce()
     items->addWidget(coursesHeader);
     m_coursesRow = new ui::HorizontalRow;
     m_coursesRow->setObjectName(u"coursesRow"_s);
+    m_coursesRow->setAccessibleName(u"Aptitude Courses"_s);
     m_coursesRow->setItemWidth(CardView::RowBoxWidth + CardView::Gap);
     items->addWidget(m_coursesRow);
     items->addStretch(1);

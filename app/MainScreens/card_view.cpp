@@ -31,6 +31,7 @@ CardView::CardView(const AppServices &services, const QString &bannerImageUrl, c
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
+    ui::setKeyboardOperable(this);
 
     m_banner->setFit(ui::NetworkImage::Fit::ScaleDown);
     m_banner->setCornerRadius(Radius, ui::NetworkImage::TopCorners);
@@ -90,6 +91,11 @@ void CardView::paintEvent(QPaintEvent *)
         painter.setPen(QPen(BorderColor, BorderWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(half, half, -half, -half), Radius - half, Radius - half);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), Radius - 1, Radius - 1);
     }
 }
 

@@ -102,6 +102,7 @@ SeeAllPage::SeeAllPage(const AppServices &services, SharedCardList cards, QWidge
 
     m_grid = new ui::LazyGrid;
     m_grid->setObjectName(u"cardGrid"_s);
+    m_grid->setAccessibleName(u"Search results"_s);
     m_grid->setColumns(Columns);
     m_grid->setAspectRatio(CellWidthOverHeight);
     m_grid->setSpacing(CellSpacing, CellSpacing);

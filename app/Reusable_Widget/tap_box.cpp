@@ -1,5 +1,7 @@
 #include "tap_box.h"
 
+#include "velnor/ui/accessible_control.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -9,6 +11,7 @@ TapBox::TapBox(QColor background, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_background(background), m_onTap(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
+    ui::setKeyboardOperable(this);
 }
 
 TapBox::~TapBox() = default;
@@ -26,6 +29,12 @@ void TapBox::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_background);
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    if (hasFocus()) {
+        // The keyboard's place, light on the dark boxes.
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
 }
 
 void TapBox::mousePressEvent(QMouseEvent *event)

@@ -115,10 +115,13 @@ void TestRegisterEndToEnd::registersThroughTheWindow()
     // Into "Full Name", then on through the form with Tab; Space presses "Register".
     velnor.clickAt(QPoint(shot.width() * 85 / 100, firstFieldBorder(shot) + 24));
     const QString name = u"Zoya Quint"_s;
-    for (const QString &text : {name, u"zoya.quint@example.com"_s, u"98x7654321099"_s, u"Velnor Institute"_s,
-                                u"Quint@2024"_s, u"Quint@2024"_s}) {
+    const QString password = u"Quint@2024"_s;
+    for (const QString &text :
+         {name, u"zoya.quint@example.com"_s, u"98x7654321099"_s, u"Velnor Institute"_s, password, password}) {
         velnor.type(text);
         velnor.key(u"Tab"_s);
+        if (text == password)
+            velnor.key(u"Tab"_s); // past the eye that shows the password
     }
     velnor.key(u"space"_s);
 

@@ -1,6 +1,7 @@
 #include "velnor/ui/horizontal_row.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -138,6 +139,69 @@ private Q_SLOTS:
         QCOMPARE(f.row->builtItemCount(), 0);
         QTRY_VERIFY(first.isNull());
         QCOMPARE(f.row->horizontalScrollBar()->maximum(), 0);
+    }
+
+private:
+    // The item that has the keyboard focus, or -1.
+    static int focusedItem(const HorizontalRow *row)
+    {
+        for (int i = 0; i < row->count(); ++i) {
+            if (row->item(i) && row->item(i)->hasFocus())
+                return i;
+        }
+        return -1;
+    }
+
+private Q_SLOTS:
+    // Tab goes through every item in index order, built as it comes into view, between the controls
+    // around the row; the row itself is no stop.
+    void tabVisitsEveryItemInOrder()
+    {
+        QWidget page;
+        page.resize(320, 300);
+        auto *before = new QPushButton(QStringLiteral("before"), &page);
+        auto *row = new HorizontalRow(&page);
+        auto *after = new QPushButton(QStringLiteral("after"), &page);
+        row->setGeometry(0, 40, 320, 200);
+        after->move(0, 250);
+        row->setItemWidth(156);
+        row->setBuilder([](int index) { return new QPushButton(QString::number(index)); });
+        row->setCount(6);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        // Out of view first, so the items are built out of order.
+        row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
+        row->horizontalScrollBar()->setValue(0);
+
+        before->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focusedItem(row), i);
+            QVERIFY(row->viewport()->rect().contains(row->item(i)->geometry()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(after->hasFocus());
+        for (int i = 5; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(focusedItem(row), i);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(before->hasFocus());
+
+        // The focused item scrolled away: the row keeps the focus, no other control takes it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedItem(row), 0);
+        row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum());
+        QVERIFY(row->hasFocus());
+    }
+
+    void emptyRowIsNoTabStop()
+    {
+        Fixture f(0);
+        QCOMPARE(f.row->focusPolicy(), Qt::NoFocus);
+        f.row->setCount(2);
+        QCOMPARE(f.row->focusPolicy(), Qt::TabFocus);
     }
 };
 

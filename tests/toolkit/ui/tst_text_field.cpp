@@ -48,6 +48,7 @@ private Q_SLOTS:
     void labelFloatsWhenFocusedOrFilled_data();
     void labelFloatsWhenFocusedOrFilled();
     void visibilityToggleFlipsHiddenText();
+    void keyboardReachesTheToggleAfterTheText();
     void phoneFiltersRefuseInput_data();
     void phoneFiltersRefuseInput();
     void enterSubmitsSingleLineButBreaksMultiLine();
@@ -108,6 +109,25 @@ void TestTextField::visibilityToggleFlipsHiddenText()
     f.field->setObscurable(false);
     QVERIFY(!toggle->isVisible());
     QCOMPARE(f.lineEdit()->echoMode(), QLineEdit::Normal);
+}
+
+void TestTextField::keyboardReachesTheToggleAfterTheText()
+{
+    Fixture f;
+    f.field->setObscurable(true);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    auto *toggle = f.field->findChild<QToolButton *>(u"visibilityToggle"_s);
+    f.field->setFocus();
+    QTRY_VERIFY(f.lineEdit()->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(toggle->hasFocus());
+    QTest::keyClick(toggle, Qt::Key_Space);
+    QCOMPARE(f.lineEdit()->echoMode(), QLineEdit::Normal);
+    QTest::keyClick(toggle, Qt::Key_Tab);
+    QVERIFY(f.other->hasFocus());
+    QTest::keyClick(f.other, Qt::Key_Backtab);
+    QVERIFY(toggle->hasFocus());
 }
 
 void TestTextField::phoneFiltersRefuseInput_data()

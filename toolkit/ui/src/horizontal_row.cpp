@@ -1,5 +1,6 @@
 #include "velnor/ui/horizontal_row.h"
 
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -12,6 +13,7 @@ HorizontalRow::HorizontalRow(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     setFixedHeight(m_rowHeight);
+    LazyCells::updateViewFocusPolicy(this, m_count);
 }
 
 HorizontalRow::~HorizontalRow() = default;
@@ -47,6 +49,7 @@ void HorizontalRow::setBuilder(Builder builder)
 void HorizontalRow::setCount(int count)
 {
     m_count = qMax(0, count);
+    LazyCells::updateViewFocusPolicy(this, m_count);
     m_items.drop();
     updateScrollBar();
     layoutItems();
@@ -127,6 +130,29 @@ void HorizontalRow::wheelEvent(QWheelEvent *event)
         event->ignore();
     else
         event->accept();
+}
+
+bool HorizontalRow::focusNextPrevChild(bool next)
+{
+    if (m_items.moveFocus(this, next, m_count, [this](int index) { reveal(index); }))
+        return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void HorizontalRow::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_items.enterFocus(this, event->reason(), viewport()->rect());
+}
+
+void HorizontalRow::reveal(int index)
+{
+    const QRect place = itemRect(index);
+    QScrollBar *bar = horizontalScrollBar();
+    if (place.left() < 0)
+        bar->setValue(bar->value() + place.left());
+    else if (place.right() >= viewport()->width())
+        bar->setValue(bar->value() + place.right() + 1 - viewport()->width());
 }
 
 } // namespace velnor::ui

@@ -1,5 +1,9 @@
 #include "velnor/ui/lazy_cells.h"
 
+#include <QApplication>
+
+#include <algorithm>
+
 namespace velnor::ui {
 
 void LazyCells::discard(QWidget *cell)
@@ -42,6 +46,8 @@ QWidget *LazyCells::rebindOrBuild(int index)
     QWidget *cell = m_builder ? m_builder(index) : nullptr;
     if (cell) {
         cell->setParent(m_parent);
+        if (cell->focusPolicy() & Qt::TabFocus)
+            cell->setFocusPolicy(Qt::ClickFocus); // reached through moveFocus()
         cell->show();
     }
     return cell;
@@ -75,6 +81,68 @@ void LazyCells::showRange(int begin, int end, const std::function<QRect(int inde
         if (QWidget *widget = it->widget)
             widget->setGeometry(rectOf(it.key()));
     }
+}
+
+int LazyCells::indexOf(const QWidget *widget) const
+{
+    if (!widget)
+        return -1;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        const QWidget *cell = it->widget;
+        if (cell && (cell == widget || cell->isAncestorOf(widget)))
+            return it.key();
+    }
+    return -1;
+}
+
+bool LazyCells::moveFocus(QWidget *view, bool next, int count, const std::function<void(int index)> &reveal)
+{
+    const int index = indexOf(QApplication::focusWidget());
+    if (index < 0)
+        return false;
+    const int target = index + (next ? 1 : -1);
+    // A cell being dropped (scrolled away) leaves the focus with the view.
+    const bool dropping = cell(index)->isHidden();
+    if (!dropping && target >= 0 && target < count) {
+        reveal(target);
+        if (QWidget *to = cell(target); to && to->focusPolicy() != Qt::NoFocus) {
+            to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    m_passingFocus = true;
+    view->setFocus(Qt::OtherFocusReason);
+    m_passingFocus = false;
+    return dropping;
+}
+
+void LazyCells::enterFocus(QWidget *view, Qt::FocusReason reason, const QRect &area)
+{
+    if (m_passingFocus || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+        return;
+    QList<int> indexes = m_cells.keys();
+    std::sort(indexes.begin(), indexes.end());
+    if (reason == Qt::BacktabFocusReason)
+        std::reverse(indexes.begin(), indexes.end());
+    QWidget *chosen = nullptr;
+    for (int index : std::as_const(indexes)) {
+        QWidget *candidate = cell(index);
+        if (!candidate || candidate->isHidden() || candidate->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (!chosen)
+            chosen = candidate;
+        if (area.contains(candidate->geometry())) {
+            chosen = candidate;
+            break;
+        }
+    }
+    if (chosen && view->isAncestorOf(chosen))
+        chosen->setFocus(reason);
+}
+
+void LazyCells::updateViewFocusPolicy(QWidget *view, int count)
+{
+    view->setFocusPolicy(count > 0 ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void LazyCells::drop()

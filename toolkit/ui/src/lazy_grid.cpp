@@ -1,5 +1,6 @@
 #include "velnor/ui/lazy_grid.h"
 
+#include <QFocusEvent>
 #include <QScrollBar>
 
 #include <cmath>
@@ -13,6 +14,7 @@ LazyGrid::LazyGrid(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(20);
+    LazyCells::updateViewFocusPolicy(this, m_count);
 }
 
 LazyGrid::~LazyGrid() = default;
@@ -58,6 +60,7 @@ void LazyGrid::setRebinder(LazyCells::Rebinder rebinder)
 void LazyGrid::setCount(int count)
 {
     m_count = qMax(0, count);
+    LazyCells::updateViewFocusPolicy(this, m_count);
     m_cells.invalidate();
     updateScrollBar();
     layoutCells();
@@ -158,6 +161,29 @@ void LazyGrid::showEvent(QShowEvent *event)
 void LazyGrid::scrollContentsBy(int, int)
 {
     layoutCells();
+}
+
+bool LazyGrid::focusNextPrevChild(bool next)
+{
+    if (m_cells.moveFocus(this, next, m_count, [this](int index) { reveal(index); }))
+        return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void LazyGrid::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_cells.enterFocus(this, event->reason(), viewport()->rect());
+}
+
+void LazyGrid::reveal(int index)
+{
+    const QRect place = cellRect(index);
+    QScrollBar *bar = verticalScrollBar();
+    if (place.top() < 0)
+        bar->setValue(bar->value() + place.top());
+    else if (place.bottom() >= viewport()->height())
+        bar->setValue(bar->value() + place.bottom() + 1 - viewport()->height());
 }
 
 } // namespace velnor::ui

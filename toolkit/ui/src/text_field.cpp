@@ -40,7 +40,7 @@ TextField::TextField(QWidget *parent) : QWidget(parent), m_labelAnimation(new QV
     m_visibilityButton = new QToolButton(this);
     m_visibilityButton->setObjectName(u"visibilityToggle"_s);
     m_visibilityButton->setAutoRaise(true);
-    m_visibilityButton->setFocusPolicy(Qt::NoFocus);
+    m_visibilityButton->setFocusPolicy(Qt::TabFocus);
     m_visibilityButton->setCursor(Qt::ArrowCursor);
     m_visibilityButton->setFixedSize(int(iconSize) + 4, int(iconSize));
     m_visibilityButton->hide();
@@ -223,6 +223,10 @@ void TextField::rebuildEditor()
     created->installEventFilter(this);
     layout->insertWidget(m_prefixLabel ? 1 : 0, created, 1);
     layout->removeWidget(m_visibilityButton);
+    // Tab reaches the eye after the text it shows: taken out and put back, the eye follows the new
+    // editor in the focus chain (setTabOrder leaves two neighbours as they are).
+    m_visibilityButton->setParent(nullptr);
+    m_visibilityButton->setParent(this);
     layout->addWidget(m_visibilityButton);
     setFocusProxy(created);
     m_lastValue = currentValue();

@@ -11,4 +11,7 @@ namespace velnor::ui {
 // the given role (a button, a link) with a name, whose press action clicks it.
 void setAccessibleControl(QWidget *widget, QAccessible::Role role, const QString &name);
 
+// Makes such a widget a Tab stop that Return, Enter and Space click. It draws its own focus mark.
+void setKeyboardOperable(QWidget *widget);
+
 } // namespace velnor::ui

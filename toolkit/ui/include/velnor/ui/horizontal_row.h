@@ -47,10 +47,14 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
 
 private:
     void updateScrollBar();
+    // Scrolls so that the whole of the index's place is in view.
+    void reveal(int index);
     void layoutItems();
 
     int m_count = 0;

@@ -41,6 +41,19 @@ public:
 
     QWidget *cell(int index) const { return m_cells.value(index).widget; }
     int size() const { return int(m_cells.size()); }
+    // The index of the built cell that is or holds `widget`, or -1.
+    int indexOf(const QWidget *widget) const;
+
+    // The keyboard focus goes through the cells in index order, moved by their view: the window's
+    // focus chain would visit them in the order they were built, and not reach those out of view.
+    // Tab from a cell to its neighbour, revealed first so that it is built; false when the focus
+    // leaves the cells (past either end, or from a cell being dropped), set on the view for it to
+    // pass on.
+    bool moveFocus(QWidget *view, bool next, int count, const std::function<void(int index)> &reveal);
+    // The view took the focus by Tab: hands it to the first cell inside `area`, the last for Backtab.
+    void enterFocus(QWidget *view, Qt::FocusReason reason, const QRect &area);
+    // A Tab stop while it has cells; it hands the focus on to one of them.
+    static void updateViewFocusPolicy(QWidget *view, int count);
 
 private:
     struct Cell
@@ -62,6 +75,7 @@ private:
     Rebinder m_rebinder;
     QHash<int, Cell> m_cells;
     QList<Cell> m_stale; // cells no longer at an index, still shown until reused or dropped
+    bool m_passingFocus = false;
 };
 
 } // namespace velnor::ui

@@ -55,6 +55,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     struct Metrics
@@ -68,6 +70,8 @@ private:
 
     Metrics metricsFor(int width) const;
     void updateScrollBar();
+    // Scrolls so that the whole of the index's place is in view.
+    void reveal(int index);
     void layoutCells();
 
     int m_count = 0;
