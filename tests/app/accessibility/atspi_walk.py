@@ -261,6 +261,8 @@ def unreachable_controls(nodes, stops):
 def check_screen(program, title, name, role, shots):
     """Problems on the screen shown once the control (name, role) is."""
     nodes = program.settled(name, role)
+    if shots:
+        program.screenshot(os.path.join(shots, title.replace(" ", "-") + ".png"))
     problems = []
     unnamed = unnamed_controls(nodes)
     if unnamed:
@@ -271,8 +273,6 @@ def check_screen(program, title, name, role, shots):
     if missed:
         problems.append("%s: Tab never brings the focus to:\n%s\nTab goes through:\n%s" % (
             title, "\n".join("  " + n.describe() for n in missed), "\n".join("  " + s.describe() for s in stops)))
-    if shots:
-        program.screenshot(os.path.join(shots, title.replace(" ", "-") + ".png"))
     return problems
 
 

@@ -1,6 +1,8 @@
 #include "velnor/ui/navigator.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void slidePopRunsBackwards();
     void inputIsSwallowedDuringATransition();
     void pushDuringATransitionFinishesTheFirst();
+    void focusGoesWithTheArrivingPage_data();
+    void focusGoesWithTheArrivingPage();
     void ofFindsTheHoldingNavigator();
 };
 
@@ -249,6 +253,43 @@ void TestNavigator::ofFindsTheHoldingNavigator()
     QCOMPARE(Navigator::of(inner), f.navigator);
     QCOMPARE(Navigator::of(f.navigator), nullptr);
     QCOMPARE(Navigator::of(nullptr), nullptr);
+}
+
+void TestNavigator::focusGoesWithTheArrivingPage_data()
+{
+    QTest::addColumn<bool>("focusedLate");
+    QTest::newRow("focused before the push") << false;
+    // The window became active (its old focus restored) while the new page was on its way.
+    QTest::newRow("focused during the transition") << true;
+}
+
+// The focus never stays on the covered page's button, from where it would pass on to the new page's
+// first field and show it focused on arrival.
+void TestNavigator::focusGoesWithTheArrivingPage()
+{
+    QFETCH(bool, focusedLate);
+    Fixture f;
+    QApplication::setActiveWindow(&f.window);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    QPointer<QPushButton> button;
+    f.navigator->push(Route::page([&button] { return button = new QPushButton(u"Continue"_s); }));
+    QTRY_VERIFY(f.settled());
+    if (!focusedLate)
+        button->setFocus();
+    QPointer<QLineEdit> field;
+    f.navigator->push(Route::page([&field]() -> QWidget * {
+        auto *page = new QWidget;
+        field = new QLineEdit(page);
+        return page;
+    }));
+    if (focusedLate)
+        button->setFocus();
+    QTRY_VERIFY(f.settled());
+    QVERIFY(!button->isVisible());
+    QVERIFY(!field->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), f.navigator->topPage());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(field->hasFocus());
 }
 
 QTEST_MAIN(TestNavigator)

@@ -128,6 +128,8 @@ void TestTextField::keyboardReachesTheToggleAfterTheText()
     QVERIFY(f.other->hasFocus());
     QTest::keyClick(f.other, Qt::Key_Backtab);
     QVERIFY(toggle->hasFocus());
+    QTest::keyClick(toggle, Qt::Key_Backtab);
+    QVERIFY(f.lineEdit()->hasFocus());
 }
 
 void TestTextField::phoneFiltersRefuseInput_data()

@@ -236,10 +236,15 @@ void Navigator::setShieldActive(bool active)
     }
     const bool hadFocus = m_shield->hasFocus();
     m_shield->hide();
-    if (hadFocus) {
-        if (QWidget *top = topPage())
-            top->setFocus(Qt::OtherFocusReason);
-    }
+    QWidget *top = topPage();
+    if (!top)
+        return;
+    // The focus goes with the page that has arrived: left on a covered page, it would pass on to the
+    // new page's first control, which would then look focused on arrival.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool leftBehind = focus && isAncestorOf(focus) && focus != top && !top->isAncestorOf(focus);
+    if (hadFocus || leftBehind)
+        top->setFocus(Qt::OtherFocusReason);
 }
 
 void Navigator::resizeEvent(QResizeEvent *event)

@@ -40,7 +40,9 @@ TextField::TextField(QWidget *parent) : QWidget(parent), m_labelAnimation(new QV
     m_visibilityButton = new QToolButton(this);
     m_visibilityButton->setObjectName(u"visibilityToggle"_s);
     m_visibilityButton->setAutoRaise(true);
-    m_visibilityButton->setFocusPolicy(Qt::TabFocus);
+    // Out of the window's Tab chain, where it stands before the editor: focusNextPrevChild() puts it
+    // after the text it shows.
+    m_visibilityButton->setFocusPolicy(Qt::ClickFocus);
     m_visibilityButton->setCursor(Qt::ArrowCursor);
     m_visibilityButton->setFixedSize(int(iconSize) + 4, int(iconSize));
     m_visibilityButton->hide();
@@ -223,10 +225,6 @@ void TextField::rebuildEditor()
     created->installEventFilter(this);
     layout->insertWidget(m_prefixLabel ? 1 : 0, created, 1);
     layout->removeWidget(m_visibilityButton);
-    // Tab reaches the eye after the text it shows: taken out and put back, the eye follows the new
-    // editor in the focus chain (setTabOrder leaves two neighbours as they are).
-    m_visibilityButton->setParent(nullptr);
-    m_visibilityButton->setParent(this);
     layout->addWidget(m_visibilityButton);
     setFocusProxy(created);
     m_lastValue = currentValue();
@@ -384,11 +382,43 @@ bool TextField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         updateLabelState(true);
+    // Backtab from the next control comes to the eye first, as Tab leaves through it.
+    if (watched == editor() && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason &&
+        m_visibilityButton->isVisible())
+        m_visibilityButton->setFocus(Qt::BacktabFocusReason);
     // A field left scrolled to its end would hide its first letters: unfocused, it shows its start.
     if (watched == m_lineEdit && event->type() == QEvent::FocusOut &&
         static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         m_lineEdit->setCursorPosition(0);
     return QWidget::eventFilter(watched, event);
+}
+
+bool TextField::focusNextPrevChild(bool next)
+{
+    QWidget *input = editor();
+    if (next && input->hasFocus() && m_visibilityButton->isVisible()) {
+        m_visibilityButton->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (!m_visibilityButton->hasFocus())
+        return QWidget::focusNextPrevChild(next);
+    if (!next) {
+        input->setFocus(Qt::OtherFocusReason); // not Backtab, which would come back to the eye
+        return true;
+    }
+    // On from the editor's place in the chain: the first control after it that Tab stops at.
+    for (QWidget *w = input->nextInFocusChain(); w != input; w = w->nextInFocusChain()) {
+        QWidget *target = w;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (target != input && !isAncestorOf(w) && (target->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+            w->isEnabled()) {
+            target->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void TextField::changeEvent(QEvent *event)
