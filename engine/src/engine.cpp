@@ -48,6 +48,11 @@ Engine::~Engine()
             callback(userData);
         registrar->onDestroy.clear();
     }
+    // No events from the dying view: its type is already gone when its base class sends them.
+    if (m_view)
+        m_view->removeEventFilter(this);
+    if (m_watchedWindow)
+        m_watchedWindow->removeEventFilter(this);
     delete m_view.data();
 }
 
@@ -152,7 +157,9 @@ void Engine::frameDone()
 
 bool Engine::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view && event->type() == QEvent::ParentChange) {
+    // The type first: a view being destroyed may still send other events, and m_view must not be
+    // read as the derived type then.
+    if (event->type() == QEvent::ParentChange && watched == m_view) {
         if (m_watchedWindow)
             m_watchedWindow->removeEventFilter(this);
         m_watchedWindow = m_view->window();

@@ -8,6 +8,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <optional>
+
 #include <unistd.h>
 
 using namespace velnor::engine;
@@ -72,6 +74,8 @@ private Q_SLOTS:
     void entryPointGetsItsArguments();
     void nextFrameCallbackRunsOnce();
     void registrarsAreOnePerName();
+    void answerAfterTheEngineIsGoneIsDropped_data();
+    void answerAfterTheEngineIsGoneIsDropped();
     void missingLibraryFailsTheViewController_data();
     void missingLibraryFailsTheViewController();
     void registrarWithoutEngineSaysSo();
@@ -137,6 +141,34 @@ void TestEngine::registrarsAreOnePerName()
     QVERIFY(engine->registrarForPlugin("BPlugin") != a);
     QCOMPARE(UiPluginRegistrarMessenger(a), engine->messenger());
     QVERIFY(UiPluginRegistrarView(a));
+}
+
+void TestEngine::answerAfterTheEngineIsGoneIsDropped_data()
+{
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("answered") << true;
+    QTest::newRow("left unanswered") << false;
+}
+
+// A plugin's request still running when the engine shuts down (a network reply, say) answers into
+// a messenger that is gone: nothing may reach it.
+void TestEngine::answerAfterTheEngineIsGoneIsDropped()
+{
+    QFETCH(bool, answer);
+    std::optional<MethodResult> kept;
+    {
+        EngineViewController controller(800, 600, fixtureProject({}));
+        UiPluginRegistrarRef registrar = controller.engine()->registrarForPlugin("SlowPlugin");
+        auto *channel = new MethodChannel(UiPluginRegistrarMessenger(registrar), QStringLiteral("fixture"));
+        channel->setMethodCallHandler([&](const MethodCall &, MethodResult result) { kept = result; });
+        UiPluginRegistrarOnDestroy(
+            registrar, [](void *data) { delete static_cast<MethodChannel *>(data); }, channel);
+        QTRY_VERIFY(kept);
+        QVERIFY(!kept->answered());
+    }
+    if (answer)
+        kept->success(QCborValue(1));
+    kept.reset();
 }
 
 void TestEngine::missingLibraryFailsTheViewController_data()

@@ -6,32 +6,41 @@ ChannelError::ChannelError(MethodError error)
     : m_error(std::move(error)), m_what((m_error.code + QStringLiteral(": ") + m_error.message).toUtf8())
 {}
 
+struct MethodChannel::Served
+{
+    Handler handler;
+    std::shared_ptr<ResponseLink> link;
+};
+
 MethodChannel::MethodChannel(UiMessengerRef messenger, QString name)
-    : m_messenger(messenger), m_name(std::move(name)), m_nameUtf8(m_name.toUtf8())
+    : m_messenger(messenger), m_name(std::move(name)), m_nameUtf8(m_name.toUtf8()),
+      m_link(std::make_shared<ResponseLink>(messenger))
 {}
 
 MethodChannel::~MethodChannel()
 {
-    if (m_handler)
+    if (m_served)
         UiMessengerSetHandler(m_messenger, m_nameUtf8.constData(), nullptr, nullptr);
+    m_link->close();
 }
 
 void MethodChannel::setMethodCallHandler(Handler handler)
 {
     if (!handler) {
         UiMessengerSetHandler(m_messenger, m_nameUtf8.constData(), nullptr, nullptr);
-        m_handler.reset();
+        m_served.reset();
         return;
     }
-    m_handler = std::make_unique<Handler>(std::move(handler));
-    UiMessengerSetHandler(m_messenger, m_nameUtf8.constData(), &MethodChannel::dispatch, m_handler.get());
+    m_served = std::make_unique<Served>(Served{std::move(handler), m_link});
+    UiMessengerSetHandler(m_messenger, m_nameUtf8.constData(), &MethodChannel::dispatch, m_served.get());
 }
 
-void MethodChannel::dispatch(UiMessengerRef messenger, const char *, const uint8_t *data, size_t size,
+void MethodChannel::dispatch(UiMessengerRef, const char *, const uint8_t *data, size_t size,
                              UiResponseHandle response, void *userData)
 {
-    const auto &handler = *static_cast<Handler *>(userData);
-    MethodResult result(messenger, response);
+    const auto &served = *static_cast<Served *>(userData);
+    const Handler &handler = served.handler;
+    MethodResult result(served.link, response);
     const auto call = decodeMethodCall(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!call) {
         result.error(QString::fromLatin1(kMalformedMessage),

@@ -8,30 +8,28 @@ namespace velnor::engine {
 
 struct MethodResult::State
 {
-    UiMessengerRef messenger;
+    std::shared_ptr<ResponseLink> link;
     UiResponseHandle response;
     std::atomic<bool> answered{false};
 
     void send(const QByteArray &bytes)
     {
-        if (answered.exchange(true))
-            return;
-        UiMessengerSendResponse(messenger, response, reinterpret_cast<const uint8_t *>(bytes.constData()),
-                                size_t(bytes.size()));
+        if (!answered.exchange(true))
+            link->respond(response, bytes);
     }
 
     ~State()
     {
-        send(encodeError({QString::fromLatin1(kNoAnswer),
-                          QStringLiteral("The request was dropped without an answer."),
-                          {}}));
+        if (!answered.exchange(true))
+            link->abandon(response);
     }
 };
 
-MethodResult::MethodResult(UiMessengerRef messenger, UiResponseHandle response)
+MethodResult::MethodResult(std::shared_ptr<ResponseLink> link, UiResponseHandle response)
     : m_state(std::make_shared<State>())
 {
-    m_state->messenger = messenger;
+    link->open(response);
+    m_state->link = std::move(link);
     m_state->response = response;
 }
 

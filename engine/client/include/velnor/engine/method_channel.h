@@ -55,13 +55,15 @@ public:
     QCoro::Task<QCborValue> call(QString method, QCborValue arguments = QCborValue()) const;
 
 private:
+    struct Served;
     static void dispatch(UiMessengerRef messenger, const char *channel, const uint8_t *data, size_t size,
                          UiResponseHandle response, void *userData);
 
     UiMessengerRef m_messenger;
     QString m_name;
     QByteArray m_nameUtf8;
-    std::unique_ptr<Handler> m_handler;
+    std::shared_ptr<ResponseLink> m_link;
+    std::unique_ptr<Served> m_served;
 };
 
 namespace detail {
