@@ -99,6 +99,13 @@ auto readDocument(QByteArray body, QString documentsRoot)
     });
 }
 
+void throwIfGone(const std::weak_ptr<int> &lifetime)
+{
+    if (lifetime.expired())
+        throw Error(Error::Service::Firestore, u"cancelled"_s,
+                    u"The request was cancelled: its app was deleted."_s);
+}
+
 } // namespace
 
 Firestore::Firestore(Endpoints endpoints, std::shared_ptr<Transport> transport, Auth *auth)
@@ -127,6 +134,8 @@ QString Firestore::quoteFieldPath(const QString &field)
 QCoro::Task<std::optional<QByteArray>> Firestore::call(QByteArray method, QUrl url, QJsonObject body,
                                                        bool absentIsNull)
 {
+    const std::weak_ptr<int> lifetime = m_lifetime;
+    const std::shared_ptr<Transport> transport = m_transport; // stays while its request runs
     HttpRequest request;
     request.method = std::move(method);
     request.url = std::move(url);
@@ -136,10 +145,12 @@ QCoro::Task<std::optional<QByteArray>> Firestore::call(QByteArray method, QUrl u
     }
     if (m_auth) {
         const QString token = co_await m_auth->idToken();
+        throwIfGone(lifetime);
         if (!token.isEmpty())
             request.headers.append({QByteArrayLiteral("Authorization"), "Bearer " + token.toUtf8()});
     }
-    HttpResponse response = co_await m_transport->send(std::move(request));
+    HttpResponse response = co_await transport->send(std::move(request));
+    throwIfGone(lifetime);
     if (!response.answered())
         throw Error::networkFailure(Error::Service::Firestore, response.transportError);
     if (response.status == 404 && absentIsNull) {
@@ -170,9 +181,11 @@ QCoro::Task<QList<Document>> Firestore::listDocuments(QString collectionPath)
         QList<Document> documents; // this page's and those of the pages before it
         QString next;
     };
+    const std::weak_ptr<int> lifetime = m_lifetime;
     QList<Document> documents;
     QString pageToken;
     do {
+        throwIfGone(lifetime); // the next page is asked for after the last one was read off-thread
         QByteArray query = "pageSize=300";
         if (!pageToken.isEmpty())
             query += "&pageToken=" + QUrl::toPercentEncoding(pageToken);

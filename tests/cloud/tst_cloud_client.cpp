@@ -177,6 +177,22 @@ private Q_SLOTS:
         QCOMPARE(failureCode(app.firestore().listDocuments(u"notes"_s)), u"unavailable"_s);
     }
 
+    // A request sent just before its app is deleted (the app's engine shutting down): a reply that
+    // comes later ends it "cancelled" and touches nothing of the app.
+    void requestOutlivingItsAppEndsCancelled_data() { backends(); }
+    void requestOutlivingItsAppEndsCancelled()
+    {
+        QFETCH(QString, backend);
+        QString email;
+        auto app = signedIn(backend, &email);
+        auto list = app->firestore().listDocuments(u"notes"_s);
+        app.reset();
+        // The embedded service may have answered already, on its own thread: then the read ends with
+        // its documents. Either way it ends, and the sanitized build checks it read nothing freed.
+        const QString code = failureCode(std::move(list));
+        QVERIFY2(code == u"cancelled"_s || code.isEmpty(), qPrintable(code));
+    }
+
     void expiringTokenIsRefreshedOnceBeforeUse_data() { backends(); }
     void expiringTokenIsRefreshedOnceBeforeUse()
     {

@@ -52,6 +52,9 @@ private:
     Endpoints m_endpoints;
     std::shared_ptr<Transport> m_transport;
     Auth *m_auth;
+    // Expires with the database: a request whose app goes away while it waits ends "cancelled"
+    // rather than reading what is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>();
 };
 
 } // namespace velnor::cloud
