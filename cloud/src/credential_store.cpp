@@ -49,7 +49,9 @@ bool storeMissing(QKeychain::Error error)
 bool sessionBusMissing()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+    // "disabled:" is what the host sets when it found no bus, so that nothing auto-launches one.
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address.isEmpty() && !address.startsWith("disabled:"))
         return false;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return runtime.isEmpty() || !QFileInfo::exists(runtime + u"/bus"_s);

@@ -28,6 +28,8 @@ private Q_SLOTS:
 private:
     static QString binDir() { return qEnvironmentVariable("VELNOR_BIN_DIR"); }
     static QByteArray run(const QString &program, const QStringList &arguments);
+    // Processes whose environment holds the marker: the program's own, and whatever it started.
+    static QStringList processesCarrying(const QByteArray &marker);
     static QList<QRect> visibleWindows(qint64 pid);
     static QString firstVisibleWindow(qint64 pid);
     static QList<QRect> waitForWindow(const QProcess &velnor);
@@ -59,6 +61,21 @@ QList<QRect> TestHost::waitForWindow(const QProcess &velnor)
         QTest::qWait(10);
     }
     return seen;
+}
+
+QStringList TestHost::processesCarrying(const QByteArray &marker)
+{
+    QStringList found;
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({QStringLiteral("[0-9]*")}, QDir::Dirs);
+    for (const QString &pid : pids) {
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(marker)) {
+            QFile command(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            command.open(QIODevice::ReadOnly);
+            found << pid + QLatin1Char(' ') + QString::fromLocal8Bit(command.readAll().replace('\0', ' '));
+        }
+    }
+    return found;
 }
 
 QByteArray TestHost::run(const QString &program, const QStringList &arguments)
@@ -126,6 +143,13 @@ void TestHost::showsItsWindowOnlyOnceReady()
     env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
     env.insert(QStringLiteral("VELNOR_DATA_DIR"), data.path());
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    // A display without a session bus: nothing may auto-launch one that outlives the program.
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), elsewhere.path());
+    const QByteArray marker = "VELNOR_TEST_RUN=" + QByteArray::number(QCoreApplication::applicationPid()) +
+                              '-' + QTest::currentDataTag();
+    env.insert(QString::fromLatin1(marker.left(marker.indexOf('='))),
+               QString::fromLatin1(marker.mid(marker.indexOf('=') + 1)));
     velnor.setProcessEnvironment(env);
     // Started from another folder: the program finds its data beside itself.
     velnor.setWorkingDirectory(elsewhere.path());
@@ -157,6 +181,8 @@ void TestHost::showsItsWindowOnlyOnceReady()
     QVERIFY(velnor.waitForFinished(10000));
     QCOMPARE(velnor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(velnor.exitCode(), 0);
+    const QStringList leftBehind = processesCarrying(marker);
+    QVERIFY2(leftBehind.isEmpty(), qPrintable(leftBehind.join(QStringLiteral("; "))));
 }
 
 void TestHost::missingApplicationLibraryExitsWithOne()
