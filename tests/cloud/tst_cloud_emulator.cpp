@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 using velnor::cloud::Error;
 
@@ -21,11 +23,16 @@ namespace {
 const QString firebaseToolsVersion = u"13.35.1"_s;
 const QString password = u"Secret#123"_s;
 
-quint16 freePort()
+// Three different free ports, held together while they are chosen so that none repeats.
+std::array<quint16, 3> freePorts()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
+    std::array<QTcpServer, 3> probes;
+    std::array<quint16, 3> ports{};
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        probes[i].listen(QHostAddress::LocalHost, 0);
+        ports[i] = probes[i].serverPort();
+    }
+    return ports;
 }
 
 QString uniqueEmail(const QString &tag)
@@ -65,29 +72,40 @@ private Q_SLOTS:
         if (!QFile::exists(firebase))
             VELNOR_SKIP_MISSING_TOOL(
                 "firebase-tools is not installed (scripts/bootstrap installs it into third_party/)");
-        const quint16 port = freePort();
-        const QString config =
-            uR"({"emulators":{"auth":{"host":"127.0.0.1","port":%1},"hub":{"host":"127.0.0.1","port":%2},)"
-            uR"("logging":{"host":"127.0.0.1","port":%3},"ui":{"enabled":false}}})"_s.arg(port)
-                .arg(freePort())
-                .arg(freePort());
-        QFile file(m_dir.filePath(u"firebase.json"_s));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(config.toUtf8());
-        file.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"HOME"_s, m_dir.path()); // the tool keeps its own settings under HOME
-        m_emulator.setProcessEnvironment(env);
-        m_emulator.setWorkingDirectory(m_dir.path());
-        m_emulator.setProcessChannelMode(QProcess::MergedChannels);
-        m_emulator.start(firebase,
-                         {u"emulators:start"_s, u"--only"_s, u"auth"_s, u"--project"_s, u"demo-velnor"_s});
-        if (!m_emulator.waitForStarted(20000))
-            VELNOR_SKIP_MISSING_TOOL("the Authentication emulator could not be started");
+        // Other tests take ports at the same time: a port taken between the choice and the
+        // emulator's start fails that start, so it is tried again on new ports.
         QByteArray out;
-        while (!out.contains("All emulators ready") && m_emulator.waitForReadyRead(60000))
-            out += m_emulator.readAll();
+        quint16 port = 0;
+        for (int attempt = 0; attempt < 3 && !out.contains("All emulators ready"); ++attempt) {
+            const auto ports = freePorts();
+            port = ports[0];
+            const QString config =
+                uR"({"emulators":{"auth":{"host":"127.0.0.1","port":%1},"hub":{"host":"127.0.0.1","port":%2},)"
+                uR"("logging":{"host":"127.0.0.1","port":%3},"ui":{"enabled":false}}})"_s.arg(ports[0])
+                    .arg(ports[1])
+                    .arg(ports[2]);
+            QFile file(m_dir.filePath(u"firebase.json"_s));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(config.toUtf8());
+            file.close();
+
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(u"HOME"_s, m_dir.path()); // the tool keeps its own settings under HOME
+            m_emulator.setProcessEnvironment(env);
+            m_emulator.setWorkingDirectory(m_dir.path());
+            m_emulator.setProcessChannelMode(QProcess::MergedChannels);
+            m_emulator.start(
+                firebase, {u"emulators:start"_s, u"--only"_s, u"auth"_s, u"--project"_s, u"demo-velnor"_s});
+            if (!m_emulator.waitForStarted(20000))
+                VELNOR_SKIP_MISSING_TOOL("the Authentication emulator could not be started");
+            out.clear();
+            while (!out.contains("All emulators ready") && m_emulator.waitForReadyRead(60000))
+                out += m_emulator.readAll();
+            if (!out.contains("All emulators ready") && m_emulator.state() != QProcess::NotRunning) {
+                m_emulator.kill();
+                m_emulator.waitForFinished(15000);
+            }
+        }
         if (!out.contains("All emulators ready"))
             VELNOR_SKIP_MISSING_TOOL(u"the Authentication emulator did not come up: "_s +
                                      QString::fromUtf8(out.right(400)));
