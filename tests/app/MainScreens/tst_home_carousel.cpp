@@ -1,6 +1,7 @@
 #include "MainScreens/carousel_ad_slide.h"
 #include "MainScreens/homepage.h"
 #include "cloud_fixture.h"
+#include "home_window.h"
 #include "manual_timer.h"
 
 #include "velnor/ui/image_carousel.h"
@@ -14,6 +15,7 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace velnor::app;
 using velnor::testing::CloudFixture;
+using velnor::testing::showHomeScreen;
 using velnor::ui::ImageCarousel;
 using velnor::ui::Navigator;
 using velnor::ui::Route;
@@ -83,12 +85,8 @@ ImageCarousel *TestHomeCarousel::open(const QStringList &images)
     if (!m_cloud->importDocuments(documents) || !m_cloud->start() ||
         !m_cloud->signInStudent(u"student@example.com"_s))
         return nullptr;
-    m_navigator = new Navigator;
-    m_navigator->resize(1280, 720);
-    const AppServices services = m_cloud->services();
-    m_navigator->push(Route::page([services] { return new HomeScreen(services); }));
-    m_navigator->show();
-    if (!QTest::qWaitForWindowExposed(m_navigator))
+    m_navigator = showHomeScreen(m_cloud->services());
+    if (!m_navigator)
         return nullptr;
     auto *home = qobject_cast<HomeScreen *>(m_navigator->topPage());
     if (!QTest::qWaitFor([home] { return home->findChild<ImageCarousel *>() != nullptr; }))

@@ -4,6 +4,7 @@
 #include "MainScreens/homepage.h"
 #include "cloud_fixture.h"
 #include "console_capture.h"
+#include "home_window.h"
 #include "screen_frame.h"
 #include "screen_looks.h"
 
@@ -18,9 +19,9 @@
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
 using velnor::testing::CloudFixture;
+using velnor::testing::showHomeScreen;
 using velnor::ui::AlertDialog;
 using velnor::ui::Navigator;
-using velnor::ui::Route;
 
 Q_DECLARE_METATYPE(std::function<void(AlertDialog *)>)
 
@@ -77,12 +78,8 @@ void TestHomeScreen::initTestCase()
 void TestHomeScreen::init()
 {
     QVERIFY(m_cloud.signInStudent(u"student@example.com"_s));
-    m_navigator = new Navigator;
-    m_navigator->resize(1280, 720);
-    const AppServices services = m_cloud.services();
-    m_navigator->push(Route::page([services] { return new HomeScreen(services); }));
-    m_navigator->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_navigator));
+    m_navigator = showHomeScreen(m_cloud.services());
+    QVERIFY(m_navigator);
     QTRY_VERIFY(!m_navigator->isTransitioning());
     QVERIFY(home());
 }

@@ -2,6 +2,7 @@
 #include "MainScreens/homepage.h"
 #include "cloud_fixture.h"
 #include "console_capture.h"
+#include "home_window.h"
 
 #include "velnor/ui/navigator.h"
 
@@ -11,8 +12,8 @@
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
 using velnor::testing::CloudFixture;
+using velnor::testing::showHomeScreen;
 using velnor::ui::Navigator;
-using velnor::ui::Route;
 
 namespace {
 
@@ -63,12 +64,8 @@ HomeScreen *TestHomeSlides::open(const QJsonObject &documents)
     if (!m_cloud->importDocuments(documents) || !m_cloud->start(CloudFixture::Project::Fresh) ||
         !m_cloud->signInStudent(u"student@example.com"_s))
         return nullptr;
-    m_navigator = new Navigator;
-    m_navigator->resize(1280, 720);
-    const AppServices services = m_cloud->services();
-    m_navigator->push(Route::page([services] { return new HomeScreen(services); }));
-    m_navigator->show();
-    if (!QTest::qWaitForWindowExposed(m_navigator))
+    m_navigator = showHomeScreen(m_cloud->services());
+    if (!m_navigator)
         return nullptr;
     return qobject_cast<HomeScreen *>(m_navigator->topPage());
 }
