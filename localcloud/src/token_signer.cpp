@@ -105,11 +105,12 @@ TokenSigner::Check TokenSigner::verify(const QByteArray &token, Claims *claims) 
     if (firstDot <= 0 || lastDot <= firstDot)
         return Check::Invalid;
     const QByteArray input = token.left(lastDot);
-    const auto signature = QByteArray::fromBase64Encoding(token.mid(lastDot + 1), b64);
-    if (!signature || signature.decoded.size() != crypto_auth_hmacsha256_BYTES)
-        return Check::Invalid;
-    if (sodium_memcmp(signature.decoded.constData(), mac(input).constData(), crypto_auth_hmacsha256_BYTES) !=
-        0)
+    // Compared as text: a decoder ignores the last character's unused bits, so a changed token could
+    // otherwise carry the same signature.
+    const QByteArrayView signature = QByteArrayView(token).sliced(lastDot + 1);
+    const QByteArray expected = mac(input).toBase64(b64);
+    if (signature.size() != expected.size() ||
+        sodium_memcmp(signature.data(), expected.constData(), size_t(expected.size())) != 0)
         return Check::Invalid;
     const auto header = QByteArray::fromBase64Encoding(token.left(firstDot), b64);
     const auto payload = QByteArray::fromBase64Encoding(token.mid(firstDot + 1, lastDot - firstDot - 1), b64);

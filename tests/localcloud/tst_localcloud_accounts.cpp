@@ -238,11 +238,16 @@ void tst_LocalcloudAccounts::foreignOrTamperedTokensAreRefused()
     // Same account on another store: its token must not open this one.
     const QString foreign = CloudCaller(other).tokenFor(u"taken@example.com"_s);
     QVERIFY(!foreign.isEmpty());
-    QString tampered = m_cloud->tokenFor(u"taken@example.com"_s);
+    const QString own = m_cloud->tokenFor(u"taken@example.com"_s);
+    QString tampered = own;
     tampered[tampered.size() - 2] = tampered.at(tampered.size() - 2) == u'A' ? u'B' : u'A';
+    // The signature's last character carries two unused bits: flipping one decodes to the same bytes.
+    const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"_s;
+    QString unusedBits = own;
+    unusedBits.back() = alphabet.at(alphabet.indexOf(own.back()) ^ 1);
 
     const QByteArray ownProfile = CloudCaller::documents() + "/users/taken@example.com";
-    for (const QString &token : {foreign, tampered, u"not-a-token"_s}) {
+    for (const QString &token : {foreign, tampered, unusedBits, u"not-a-token"_s}) {
         QCOMPARE(m_cloud->call("GET", ownProfile, {}, token).status, 403);
         QCOMPARE(m_cloud->auth("lookup", {{u"idToken"_s, token}}).errorMessage(), u"INVALID_ID_TOKEN"_s);
     }
