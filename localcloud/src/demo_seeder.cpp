@@ -4,7 +4,8 @@
 #include "database.h"
 #include "demo_artwork.h"
 #include "document_store.h"
-#include "timestamp.h"
+
+#include "velnor/values/rfc3339.h"
 
 #include <QColor>
 #include <QGuiApplication>
@@ -57,7 +58,8 @@ QJsonObject str(const QString &s)
 QJsonObject stamp(int year, int month, int day, int hour, int minute)
 {
     const QString text = QString::asprintf("%04d-%02d-%02dT%02d:%02d:00Z", year, month, day, hour, minute);
-    return {{u"timestampValue"_s, Timestamp::parse(text)->toString()}};
+    return {{u"timestampValue"_s,
+             QString::fromLatin1(values::timestampToRfc3339(*values::timestampFromRfc3339(text)))}};
 }
 
 const QList<Department> &departments()

@@ -7,9 +7,10 @@
 #include "replies.h"
 #include "strict_json.h"
 #include "structured_query.h"
-#include "timestamp.h"
 #include "token_signer.h"
 #include "value_codec.h"
+
+#include "velnor/values/rfc3339.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,7 +71,7 @@ QString generatedId()
 
 QByteArray timeText(qint64 nanos)
 {
-    return Timestamp::fromNanos(nanos).toLatin1();
+    return values::timestampToRfc3339(values::timestampFromNanos(nanos));
 }
 
 qint64 documentNameSize(const QStringList &segments)

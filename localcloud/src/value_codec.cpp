@@ -1,8 +1,7 @@
 #include "value_codec.h"
 
-#include "timestamp.h"
-
 #include "velnor/values/json_double.h"
+#include "velnor/values/rfc3339.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -108,7 +107,7 @@ void appendKey(QByteArray &out, const QJsonObject &value)
             appendDoubleBits(out, d);
         }
     } else if (kind == u"timestampValue") {
-        const Timestamp t = Timestamp::parse(v.toString()).value_or(Timestamp{});
+        const values::Timestamp t = values::timestampFromRfc3339(v.toString()).value_or(values::Timestamp{});
         char buf[12];
         qToBigEndian(t.seconds, buf);
         qToBigEndian(t.nanos, buf + 8);
@@ -213,10 +212,10 @@ std::optional<QJsonObject> ValueCodec::normalize(const QJsonValue &value, QStrin
         return single(kind, values::doubleToJson(*d));
     }
     if (kind == u"timestampValue") {
-        const auto t = v.isString() ? Timestamp::parse(v.toString()) : std::nullopt;
+        const auto t = v.isString() ? values::timestampFromRfc3339(v.toString()) : std::nullopt;
         if (!t)
             return fail(u"expected an RFC 3339 time between years 1 and 9999."_s);
-        return single(kind, t->toString());
+        return single(kind, QString::fromLatin1(values::timestampToRfc3339(*t)));
     }
     if (kind == u"stringValue") {
         if (!v.isString())

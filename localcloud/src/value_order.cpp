@@ -1,8 +1,7 @@
 #include "value_order.h"
 
-#include "timestamp.h"
-
 #include "velnor/values/json_double.h"
+#include "velnor/values/rfc3339.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -81,8 +80,8 @@ std::weak_ordering compareBytes(const QByteArray &a, const QByteArray &b)
 
 std::weak_ordering compareTimestamps(const QJsonValue &a, const QJsonValue &b)
 {
-    const Timestamp ta = Timestamp::parse(a.toString()).value_or(Timestamp{});
-    const Timestamp tb = Timestamp::parse(b.toString()).value_or(Timestamp{});
+    const values::Timestamp ta = values::timestampFromRfc3339(a.toString()).value_or(values::Timestamp{});
+    const values::Timestamp tb = values::timestampFromRfc3339(b.toString()).value_or(values::Timestamp{});
     if (ta.seconds != tb.seconds)
         return ta.seconds <=> tb.seconds;
     return ta.nanos <=> tb.nanos;

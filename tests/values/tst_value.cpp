@@ -114,6 +114,11 @@ private Q_SLOTS:
         QTest::newRow("last instant by its offset")
             << QByteArray(R"({"timestampValue":"9999-12-31T23:58:59.999999999-00:01"})")
             << Value(Timestamp{253402300799, 999999999});
+        QTest::newRow("lower-case t and z")
+            << QByteArray(R"({"timestampValue":"2024-07-09t08:05:00z"})") << Value(Timestamp{1720512300, 0});
+        QTest::newRow("29 February of a leap year")
+            << QByteArray(R"({"timestampValue":"2024-02-29T00:00:00.000000001Z"})")
+            << Value(Timestamp{1709164800, 1});
         QTest::newRow("integer as number") << QByteArray(R"({"integerValue":42})") << Value(42);
         QTest::newRow("geo point without zeros")
             << QByteArray(R"({"geoPointValue":{"latitude":1.5}})") << Value(GeoPoint{1.5, 0});
@@ -144,6 +149,20 @@ private Q_SLOTS:
             << QByteArray(R"({"timestampValue":"0001-01-01T00:00:00+00:04"})");
         QTest::newRow("timestamp after year 9999 by its offset")
             << QByteArray(R"({"timestampValue":"9999-12-31T23:59:59-00:01"})");
+        QTest::newRow("29 February of a common year")
+            << QByteArray(R"({"timestampValue":"2023-02-29T00:00:00Z"})");
+        QTest::newRow("hour 24") << QByteArray(R"({"timestampValue":"2024-07-09T24:00:00Z"})");
+        QTest::newRow("ten fractional digits")
+            << QByteArray(R"({"timestampValue":"2024-07-09T08:05:00.1234567890Z"})");
+        QTest::newRow("empty fraction") << QByteArray(R"({"timestampValue":"2024-07-09T08:05:00.Z"})");
+        QTest::newRow("no offset") << QByteArray(R"({"timestampValue":"2024-07-09T08:05:00"})");
+        QTest::newRow("offset without colon")
+            << QByteArray(R"({"timestampValue":"2024-07-09T08:05:00+0200"})");
+        QTest::newRow("year 0") << QByteArray(R"({"timestampValue":"0000-12-31T23:59:59Z"})");
+        QTest::newRow("digits of another script")
+            << QByteArray(R"({"timestampValue":"\u0662024-07-09T08:05:00Z"})");
+        QTest::newRow("trailing text") << QByteArray(R"({"timestampValue":"2024-07-09T08:05:00Z "})");
+        QTest::newRow("timestamp not text") << QByteArray(R"({"timestampValue":1720512300})");
         QTest::newRow("bad base64") << QByteArray(R"({"bytesValue":"***"})");
         QTest::newRow("bad item in array") << QByteArray(R"({"arrayValue":{"values":[{"nope":1}]}})");
         QTest::newRow("bad field in map") << QByteArray(R"({"mapValue":{"fields":{"a":{}}}})");

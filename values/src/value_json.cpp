@@ -1,62 +1,15 @@
 #include "velnor/values/value.h"
 
 #include "velnor/values/json_double.h"
+#include "velnor/values/rfc3339.h"
 
-#include <QDateTime>
 #include <QJsonArray>
-#include <QRegularExpression>
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace velnor::values {
-
-namespace {
-
-QString timestampToText(const Timestamp &t)
-{
-    const QDateTime utc = QDateTime::fromSecsSinceEpoch(t.seconds, Qt::UTC);
-    QString text = utc.toString(u"yyyy-MM-ddTHH:mm:ss"_s);
-    if (t.nanos != 0) {
-        QString fraction = u"%1"_s.arg(t.nanos, 9, 10, QLatin1Char('0'));
-        // Shortest of 3, 6 or 9 digits that keeps every non-zero digit.
-        while (fraction.size() > 3 && fraction.endsWith(u"000"_s))
-            fraction.chop(3);
-        text += u'.' + fraction;
-    }
-    return text + u'Z';
-}
-
-constexpr qint64 firstSecond = -62'135'596'800; // 0001-01-01T00:00:00Z
-constexpr qint64 lastSecond = 253'402'300'799;  // 9999-12-31T23:59:59Z
-
-std::optional<Timestamp> timestampFromText(const QString &text)
-{
-    static const QRegularExpression pattern(
-        u"^(\\d{4})-(\\d{2})-(\\d{2})[Tt](\\d{2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?(?:([Zz])|([+-])(\\d{2}):(\\d{2}))$"_s);
-    const auto m = pattern.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    Timestamp t;
-    t.seconds = QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
-    if (m.hasCaptured(9)) {
-        const qint64 offset = (m.captured(10).toInt() * 60 + m.captured(11).toInt()) * 60;
-        t.seconds -= m.captured(9) == u"+"_s ? offset : -offset;
-    }
-    if (m.hasCaptured(7))
-        t.nanos = m.captured(7).leftJustified(9, u'0').toInt();
-    // The database's range, years 1 to 9999 in UTC: an offset can move a time outside it.
-    if (t.seconds < firstSecond || t.seconds > lastSecond)
-        return std::nullopt;
-    return t;
-}
-
-} // namespace
 
 QJsonValue doubleToJson(double d)
 {
@@ -93,7 +46,7 @@ QJsonObject Value::toJson() const
     case Kind::Double:
         return {{u"doubleValue"_s, doubleToJson(toDouble())}};
     case Kind::Timestamp:
-        return {{u"timestampValue"_s, timestampToText(toTimestamp())}};
+        return {{u"timestampValue"_s, QString::fromLatin1(timestampToRfc3339(toTimestamp()))}};
     case Kind::String:
         return {{u"stringValue"_s, toString()}};
     case Kind::Bytes:
@@ -144,7 +97,7 @@ std::optional<Value> Value::fromJson(const QJsonValue &json)
         return d ? std::optional<Value>(Value(*d)) : std::nullopt;
     }
     if (key == u"timestampValue"_s) {
-        const auto t = timestampFromText(v.toString());
+        const auto t = timestampFromRfc3339(v.toString());
         return t ? std::optional<Value>(Value(*t)) : std::nullopt;
     }
     if (key == u"stringValue"_s && v.isString())

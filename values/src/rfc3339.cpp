@@ -1,6 +1,6 @@
-#include "timestamp.h"
+#include "velnor/values/rfc3339.h"
 
-namespace velnor::localcloud::detail {
+namespace velnor::values {
 
 namespace {
 
@@ -72,7 +72,7 @@ private:
 
 } // namespace
 
-Timestamp Timestamp::fromNanos(qint64 nanos)
+Timestamp timestampFromNanos(qint64 nanos)
 {
     qint64 seconds = nanos / 1'000'000'000;
     qint64 rest = nanos % 1'000'000'000;
@@ -83,7 +83,7 @@ Timestamp Timestamp::fromNanos(qint64 nanos)
     return {seconds, static_cast<qint32>(rest)};
 }
 
-std::optional<Timestamp> Timestamp::parse(QStringView text)
+std::optional<Timestamp> timestampFromRfc3339(QStringView text)
 {
     Reader r(text);
     int year, month, day, hour, minute, second;
@@ -133,8 +133,10 @@ std::optional<Timestamp> Timestamp::parse(QStringView text)
     return result;
 }
 
-QByteArray Timestamp::toLatin1() const
+QByteArray timestampToRfc3339(const Timestamp &t)
 {
+    const qint64 seconds = t.seconds;
+    const qint32 nanos = t.nanos;
     // Formatted by hand: replies carry two of these per document.
     const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
     const qint64 secOfDay = seconds - days * 86400;
@@ -175,4 +177,4 @@ QByteArray Timestamp::toLatin1() const
     return QByteArray(buf, p - buf);
 }
 
-} // namespace velnor::localcloud::detail
+} // namespace velnor::values
