@@ -2,6 +2,8 @@
 
 #include "MainScreens/soft_shadow.h"
 
+#include "velnor/ui/accessible_control.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,7 +13,8 @@ namespace velnor::app {
 TappableCard::TappableCard(const QString &title, const Look &look, QWidget *parent)
     : QWidget(parent), m_look(look)
 {
-    setAccessibleName(title);
+    // A button to a screen reader, whose press taps the card.
+    ui::setAccessibleControl(this, QAccessible::Button, title);
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
 }

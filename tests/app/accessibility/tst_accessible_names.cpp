@@ -1,11 +1,15 @@
 #include "cloud_fixture.h"
 
+#include "AptitudeTopicPage.h"
 #include "Authentication/LoginPage.h"
 #include "Authentication/LoginScreen.h"
 #include "Authentication/RegisterPage.h"
 #include "MainScreens/DashboardAndProfileScreen.h"
 #include "MainScreens/homepage.h"
+#include "RedirectedPages/NotesPage.h"
 #include "RedirectedPages/SeeAllPage.h"
+#include "RedirectedPages/result_area.h"
+#include "RedirectedPages/subject.h"
 #include "department_card.h"
 
 #include "velnor/ui/navigator.h"
@@ -51,6 +55,13 @@ bool supportChosen(QWidget *screen)
     return home->selectedIndex() == 1;
 }
 
+// A catalogue page once its reads have shown their cards.
+bool cardsShown(QWidget *screen)
+{
+    auto *page = static_cast<SearchPage *>(screen);
+    return QTest::qWaitFor([page] { return page->resultArea()->showing() == ResultArea::Showing::Content; });
+}
+
 SharedCardList departmentCards()
 {
     auto cards = std::make_shared<CardList>();
@@ -59,9 +70,7 @@ SharedCardList departmentCards()
     return cards;
 }
 
-// A control is what a user can operate: an accessible role that acts, or a painted widget that
-// shows the hand pointer.
-bool isControl(QAccessibleInterface *node)
+bool actsByRole(QAccessibleInterface *node)
 {
     switch (node->role()) {
     case QAccessible::Button:
@@ -78,11 +87,22 @@ bool isControl(QAccessibleInterface *node)
     case QAccessible::ButtonDropDown:
         return true;
     default:
-        break;
+        return false;
     }
+}
+
+bool showsTheHandPointer(QAccessibleInterface *node)
+{
     const auto *widget = qobject_cast<const QWidget *>(node->object());
     return widget && widget->testAttribute(Qt::WA_SetCursor) &&
            widget->cursor().shape() == Qt::PointingHandCursor;
+}
+
+// A control is what a user can operate: an accessible role that acts, or a painted widget that
+// shows the hand pointer.
+bool isControl(QAccessibleInterface *node)
+{
+    return actsByRole(node) || showsTheHandPointer(node);
 }
 
 QString describe(QAccessibleInterface *node)
@@ -94,18 +114,29 @@ QString describe(QAccessibleInterface *node)
         .arg(int(node->role()));
 }
 
-// The controls without a name below node, skipping what is not shown.
-void collectUnnamed(QAccessibleInterface *node, QStringList &unnamed, int &controls)
+struct Walk
+{
+    QStringList unnamed;
+    // Clicked with the mouse, but a screen reader hears no control and has no action to press.
+    QStringList mute;
+    int controls = 0;
+};
+
+// The controls below node, skipping what is not shown.
+void walk(QAccessibleInterface *node, Walk &found)
 {
     if (!node || node->state().invisible)
         return;
     if (isControl(node)) {
-        ++controls;
+        ++found.controls;
         if (node->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed << describe(node);
+            found.unnamed << describe(node);
+        const QAccessibleActionInterface *actions = node->actionInterface();
+        if (!actsByRole(node) || !actions || actions->actionNames().isEmpty())
+            found.mute << describe(node);
     }
     for (int i = 0; i < node->childCount(); ++i)
-        collectUnnamed(node->child(i), unnamed, controls);
+        walk(node->child(i), found);
 }
 
 } // namespace
@@ -132,7 +163,13 @@ void TestAccessibleNames::initTestCase()
 {
     QJsonObject documents;
     documents.insert(u"notes/cse"_s, QJsonObject{{u"department"_s, u"Computer Science"_s}});
+    documents.insert(u"notes/cse/subjects/ds"_s, QJsonObject{{u"subject"_s, u"Data Structures"_s}});
+    documents.insert(u"notes/cse/subjects/ds/content/trees"_s,
+                     QJsonObject{{u"content"_s, u"Trees"_s}, {u"fileURL"_s, u"file:///tmp/trees.pdf"_s}});
     documents.insert(u"Aptitude/quant"_s, QJsonObject{{u"course_name"_s, u"Quantitative"_s}});
+    documents.insert(
+        u"Aptitude/quant/topics/ratios"_s,
+        QJsonObject{{u"topic_name"_s, u"Ratios"_s}, {u"fileUrl"_s, u"file:///tmp/ratios.pdf"_s}});
     QVERIFY(m_cloud.importDocuments(documents));
     QVERIFY(m_cloud.start(CloudFixture::Project::Fresh));
     QVERIFY(m_cloud.signInStudent(u"reader@example.com"_s));
@@ -155,6 +192,18 @@ void TestAccessibleNames::everyReachableControlHasAName_data()
         "home screen with the support page", [](const AppServices &s) { return new HomeScreen(s); },
         supportChosen);
     screen("see-all page", [](const AppServices &s) { return new SeeAllPage(s, departmentCards()); });
+    screen(
+        "subject page", [](const AppServices &s) { return new SubjectPage(s, u"Computer Science"_s); },
+        cardsShown);
+    screen(
+        "notes page",
+        [](const AppServices &s) {
+            return new NotesPage(s, u"Data Structures"_s, u"Computer Science"_s, u"ds"_s);
+        },
+        cardsShown);
+    screen(
+        "topics page", [](const AppServices &s) { return new AptitudeTopicPage(s, u"Quantitative"_s); },
+        cardsShown);
 }
 
 void TestAccessibleNames::everyReachableControlHasAName()
@@ -172,12 +221,13 @@ void TestAccessibleNames::everyReachableControlHasAName()
     QVERIFY(QTest::qWaitFor([navigator] { return !navigator->isTransitioning(); }));
     QVERIFY(settle(navigator->topPage()));
 
-    QStringList unnamed;
-    int controls = 0;
-    collectUnnamed(QAccessible::queryAccessibleInterface(&window), unnamed, controls);
-    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u"\n"_s)));
-    // The walk reached the screen's controls (the title bar's three at least).
-    QVERIFY(controls >= 3);
+    Walk found;
+    walk(QAccessible::queryAccessibleInterface(&window), found);
+    QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(u"\n"_s)));
+    QVERIFY2(found.mute.isEmpty(), qPrintable(found.mute.join(u"\n"_s)));
+    // The walk reached the screen's controls: the fewest are the topics page's, first on the stack
+    // (no back arrow) and without a title bar, with its search field and one card.
+    QVERIFY(found.controls >= 2);
 }
 
 QTEST_MAIN(TestAccessibleNames)
