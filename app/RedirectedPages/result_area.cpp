@@ -54,6 +54,10 @@ void ResultArea::showMessage(const QString &text)
 void ResultArea::showContent(QWidget *content)
 {
     dropContent();
+    // A focusable list or grid without a name would be an unnamed stop for a screen reader: it
+    // takes the area's name (the page's title) unless it has its own.
+    if (content->accessibleName().isEmpty())
+        content->setAccessibleName(accessibleName());
     m_content = content;
     m_stack->addWidget(content);
     setShowing(Showing::Content, content);

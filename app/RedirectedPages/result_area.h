@@ -26,7 +26,8 @@ public:
 
     void showSpinner();
     void showMessage(const QString &text);
-    // Takes `content` over; the content shown before is deleted.
+    // Takes `content` over; the content shown before is deleted. Content without an accessible name
+    // takes the area's.
     void showContent(QWidget *content);
 
     Showing showing() const { return m_showing; }

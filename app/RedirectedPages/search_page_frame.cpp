@@ -17,6 +17,7 @@ SearchPageFrame::SearchPageFrame(const QString &title, const QString &hint, Titl
       m_resultArea(new ResultArea)
 {
     m_searchField->setOutline(QColor::fromRgba(0xFF9E9E9E), 1, 10);
+    m_resultArea->setAccessibleName(title);
 
     auto *page = new QWidget;
     page->setAutoFillBackground(true);

@@ -52,6 +52,7 @@ CONTROL_ROLES = {
 # title bar's, not through Tab.
 CAPTION_BUTTONS = {"Minimize", "Maximize", "Restore", "Close"}
 TIMEOUT = 20.0
+TOPICS = 30
 
 
 class Node:
@@ -258,8 +259,9 @@ def unreachable_controls(nodes, stops):
     return [n for n in nodes if n.is_control() and not n.in_caption() and n.acc.path not in reached]
 
 
-def check_screen(program, title, name, role, shots):
-    """Problems on the screen shown once the control (name, role) is."""
+def check_screen(program, title, name, role, shots, tab_reaches=()):
+    """Problems on the screen shown once the control (name, role) is; Tab must also reach the
+    controls named in tab_reaches, shown or not at first (the cards of a lazy list)."""
     nodes = program.settled(name, role)
     if shots:
         program.screenshot(os.path.join(shots, title.replace(" ", "-") + ".png"))
@@ -273,6 +275,9 @@ def check_screen(program, title, name, role, shots):
     if missed:
         problems.append("%s: Tab never brings the focus to:\n%s\nTab goes through:\n%s" % (
             title, "\n".join("  " + n.describe() for n in missed), "\n".join("  " + s.describe() for s in stops)))
+    never = [n for n in tab_reaches if not any(s.name == n for s in stops)]
+    if never:
+        problems.append("%s: Tab never reaches %s" % (title, ", ".join(never)))
     return problems
 
 
@@ -286,6 +291,9 @@ def prepare_data(bin_dir, data):
         catalogue["notes/d%d" % i] = {"department": name, "bannerUrl": ""}
     for i, name in enumerate(["Quantitative", "Logical Reasoning"]):
         catalogue["Aptitude/c%d" % i] = {"course_name": name, "bannerUrl": ""}
+    # More topics than the list shows at once, so Tab has to bring the later ones into view.
+    for i in range(TOPICS):
+        catalogue["Aptitude/c0/topics/t%02d" % i] = {"topic_name": "Topic %d" % i, "fileUrl": ""}
     path = os.path.join(data, "catalogue.json")
     with open(path, "w") as file:
         json.dump(catalogue, file)
@@ -310,12 +318,14 @@ def walk(program, shots):
         ("registration screen", "Repeat Password", P.ROLE_PASSWORD_TEXT,
          [("Login", P.ROLE_LINK), sign_in]),
         ("dashboard", "Computer Science", P.ROLE_PUSH_BUTTON, [("See All", P.ROLE_PUSH_BUTTON)]),
-        ("see-all page", "Search...", P.ROLE_TEXT, [("Back", P.ROLE_PUSH_BUTTON), ("Support", P.ROLE_PUSH_BUTTON)]),
+        ("see-all page", "Search...", P.ROLE_TEXT, [("Back", P.ROLE_PUSH_BUTTON), ("Quantitative", P.ROLE_PUSH_BUTTON)]),
+        ("topics page", "Search Topics...", P.ROLE_TEXT, [("Back", P.ROLE_PUSH_BUTTON), ("Support", P.ROLE_PUSH_BUTTON)]),
         ("support page", "Submit Grievance", P.ROLE_PUSH_BUTTON, []),
     ]
+    tab_reaches = {"topics page": ["Topic %d" % i for i in range(TOPICS)]}
     problems = []
     for title, name, role, onwards in screens:
-        problems += check_screen(program, title, name, role, shots)
+        problems += check_screen(program, title, name, role, shots, tab_reaches.get(title, ()))
         for step in onwards:
             if callable(step):
                 step(program)

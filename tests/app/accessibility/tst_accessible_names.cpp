@@ -122,15 +122,19 @@ struct Walk
     int controls = 0;
 };
 
-// The controls below node, skipping what is not shown.
+// The controls below node, skipping what is not shown. What takes the focus without acting itself
+// (a list handing it on to its cards) is a Tab stop a screen reader announces, so it needs a name too.
 void walk(QAccessibleInterface *node, Walk &found)
 {
     if (!node || node->state().invisible)
         return;
-    if (isControl(node)) {
+    const bool control = isControl(node);
+    if (control || node->state().focusable) {
         ++found.controls;
         if (node->text(QAccessible::Name).trimmed().isEmpty())
             found.unnamed << describe(node);
+    }
+    if (control) {
         const QAccessibleActionInterface *actions = node->actionInterface();
         if (!actsByRole(node) || !actions || actions->actionNames().isEmpty())
             found.mute << describe(node);

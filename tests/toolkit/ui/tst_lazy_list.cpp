@@ -1,6 +1,8 @@
 #include "velnor/ui/lazy_list.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -58,6 +60,24 @@ struct Fixture
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The cell that has the keyboard focus, or -1.
+int focusedCell(const LazyList *list)
+{
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->cellWidget(i) && list->cellWidget(i)->hasFocus())
+            return i;
+    }
+    return -1;
+}
+
+// A focused cell is seen: whole when it fits the viewport, from its top when it is taller.
+bool isInView(const LazyList *list, int index)
+{
+    const QRect place = list->cellWidget(index)->geometry();
+    const QRect viewport = list->viewport()->rect();
+    return place.height() <= viewport.height() ? viewport.contains(place) : place.top() == 0;
 }
 
 } // namespace
@@ -148,6 +168,64 @@ private Q_SLOTS:
         list.resize(200, 300);
         QTRY_COMPARE(list.cellRect(1).top(), 20000 / list.viewport()->width());
         QCOMPARE(list.cellWidget(1)->geometry(), list.cellRect(1));
+    }
+
+    // Tab goes through every cell in index order between the controls around the list, each built
+    // and scrolled into view as it comes; Backtab comes back the same way. The list is no stop.
+    void tabVisitsEveryCellInOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("tallEvery"); // every n-th cell is 400 high, taller than the view
+        QTest::newRow("long list, mixed heights") << 500 << 0;
+        QTest::newRow("cells taller than the view among short ones") << 12 << 4;
+        QTest::newRow("one cell") << 1 << 0;
+    }
+
+    void tabVisitsEveryCellInOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, tallEvery);
+        QWidget page;
+        page.resize(400, 400);
+        auto *before = new QPushButton(QStringLiteral("before"), &page);
+        auto *list = new LazyList(&page);
+        auto *after = new QPushButton(QStringLiteral("after"), &page);
+        list->setGeometry(0, 40, 400, 300);
+        after->move(0, 350);
+        list->setExtent([tallEvery](int index, int width) {
+            return tallEvery > 0 && index % tallEvery == tallEvery - 1 ? 400 : mixedExtent(index, width);
+        });
+        list->setBuilder([](int index) { return new QPushButton(QString::number(index)); });
+        list->setCount(count);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+
+        before->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < count; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focusedCell(list), i);
+            QVERIFY2(isInView(list, i), qPrintable(QString::number(i)));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(after->hasFocus());
+        for (int i = count - 1; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(focusedCell(list), i);
+            QVERIFY2(isInView(list, i), qPrintable(QString::number(i)));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(before->hasFocus());
+        flushDeletes();
+        QVERIFY(list->builtCellCount() <= 300 / 40 + 2);
+    }
+
+    void emptyListIsNoTabStop()
+    {
+        Fixture f(0);
+        QCOMPARE(f.list->focusPolicy(), Qt::NoFocus);
+        f.list->setCount(2);
+        QCOMPARE(f.list->focusPolicy(), Qt::TabFocus);
     }
 };
 

@@ -148,11 +148,7 @@ void HorizontalRow::focusInEvent(QFocusEvent *event)
 void HorizontalRow::reveal(int index)
 {
     const QRect place = itemRect(index);
-    QScrollBar *bar = horizontalScrollBar();
-    if (place.left() < 0)
-        bar->setValue(bar->value() + place.left());
-    else if (place.right() >= viewport()->width())
-        bar->setValue(bar->value() + place.right() + 1 - viewport()->width());
+    LazyCells::scrollIntoView(horizontalScrollBar(), place.left(), place.right(), viewport()->width());
 }
 
 } // namespace velnor::ui

@@ -1,6 +1,7 @@
 #include "velnor/ui/lazy_cells.h"
 
 #include <QApplication>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -143,6 +144,14 @@ void LazyCells::enterFocus(QWidget *view, Qt::FocusReason reason, const QRect &a
 void LazyCells::updateViewFocusPolicy(QWidget *view, int count)
 {
     view->setFocusPolicy(count > 0 ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void LazyCells::scrollIntoView(QScrollBar *bar, int start, int end, int extent)
+{
+    if (start < 0)
+        bar->setValue(bar->value() + start);
+    else if (end >= extent)
+        bar->setValue(bar->value() + qMin(start, end + 1 - extent));
 }
 
 void LazyCells::drop()

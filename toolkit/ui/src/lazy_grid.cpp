@@ -179,11 +179,7 @@ void LazyGrid::focusInEvent(QFocusEvent *event)
 void LazyGrid::reveal(int index)
 {
     const QRect place = cellRect(index);
-    QScrollBar *bar = verticalScrollBar();
-    if (place.top() < 0)
-        bar->setValue(bar->value() + place.top());
-    else if (place.bottom() >= viewport()->height())
-        bar->setValue(bar->value() + place.bottom() + 1 - viewport()->height());
+    LazyCells::scrollIntoView(verticalScrollBar(), place.top(), place.bottom(), viewport()->height());
 }
 
 } // namespace velnor::ui

@@ -1,5 +1,6 @@
 #include "velnor/ui/lazy_list.h"
 
+#include <QFocusEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -14,6 +15,7 @@ LazyList::LazyList(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(20);
     setItemHeight(48);
+    LazyCells::updateViewFocusPolicy(this, m_count);
 }
 
 LazyList::~LazyList() = default;
@@ -39,6 +41,7 @@ void LazyList::setItemHeight(int height)
 void LazyList::setCount(int count)
 {
     m_count = qMax(0, count);
+    LazyCells::updateViewFocusPolicy(this, m_count);
     invalidateOffsets();
     reset();
 }
@@ -143,6 +146,25 @@ void LazyList::showEvent(QShowEvent *event)
 void LazyList::scrollContentsBy(int, int)
 {
     layoutCells();
+}
+
+bool LazyList::focusNextPrevChild(bool next)
+{
+    if (m_cells.moveFocus(this, next, m_count, [this](int index) { reveal(index); }))
+        return true;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void LazyList::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    m_cells.enterFocus(this, event->reason(), viewport()->rect());
+}
+
+void LazyList::reveal(int index)
+{
+    const QRect place = cellRect(index);
+    LazyCells::scrollIntoView(verticalScrollBar(), place.top(), place.bottom(), viewport()->height());
 }
 
 } // namespace velnor::ui

@@ -6,6 +6,8 @@
 #include <QRect>
 #include <QWidget>
 
+class QScrollBar;
+
 #include <functional>
 
 namespace velnor::ui {
@@ -54,6 +56,9 @@ public:
     void enterFocus(QWidget *view, Qt::FocusReason reason, const QRect &area);
     // A Tab stop while it has cells; it hands the focus on to one of them.
     static void updateViewFocusPolicy(QWidget *view, int count);
+    // Moves the bar the least that brings [start, end] (viewport coordinates along the bar) into a
+    // viewport `extent` long; the start wins when the place is longer than the viewport.
+    static void scrollIntoView(QScrollBar *bar, int start, int end, int extent);
 
 private:
     struct Cell

@@ -12,7 +12,8 @@ namespace velnor::ui {
 // A vertically scrolling list of full-width cells. Cells are built by the builder only when they come
 // into view and deleted when they leave it, so the cost of showing it depends on the viewport, not on
 // the number of items. Each cell's height comes from the extent function, which must be cheap: it is
-// asked for every item whenever the count or the width changes.
+// asked for every item whenever the count or the width changes. Tab walks the cells in order,
+// scrolling each into view, as in the lazy grid.
 //
 //     list->setExtent([](int index, int width) { return 96; });
 //     list->setBuilder([](int index) { return new TopicCard(...); });
@@ -52,12 +53,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     // Tops of the cells at `width`, with the content's height as the last element.
     const std::vector<int> &offsetsFor(int width) const;
     void invalidateOffsets();
     void updateScrollBar();
+    // Scrolls so that the whole of the index's place is in view.
+    void reveal(int index);
     void layoutCells();
 
     Extent m_extent;
