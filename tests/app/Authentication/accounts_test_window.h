@@ -6,11 +6,13 @@
 #include "velnor/ui/busy_overlay.h"
 #include "velnor/ui/navigator.h"
 #include "velnor/ui/route.h"
+#include "velnor/ui/text_field.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <memory>
@@ -80,6 +82,36 @@ inline QLabel *labelWithText(const QWidget *root, const QString &text)
             return label;
     }
     return nullptr;
+}
+
+// Empty when no field's eye toggle meets a label (a field's painted label, inside the field or on its
+// border, or a text label of the screen); else which meet.
+inline QString eyeOverLabelFault(const QWidget *screen)
+{
+    const auto boxIn = [screen](const QWidget *widget, const QRectF &box) {
+        return box.translated(widget->mapTo(screen, QPoint(0, 0)));
+    };
+    QList<std::pair<QString, QRectF>> labels;
+    for (const ui::TextField *field : screen->findChildren<ui::TextField *>()) {
+        if (field->isVisibleTo(screen) && !field->label().isEmpty())
+            labels.append({field->label(), boxIn(field, field->labelRect())});
+    }
+    for (const QLabel *label : screen->findChildren<QLabel *>()) {
+        if (label->isVisibleTo(screen))
+            labels.append({label->text(), boxIn(label, label->rect())});
+    }
+    QStringList faults;
+    for (const QToolButton *eye : screen->findChildren<QToolButton *>(QStringLiteral("visibilityToggle"))) {
+        if (!eye->isVisibleTo(screen))
+            continue;
+        const QRectF eyeBox = boxIn(eye, eye->rect());
+        for (const auto &[text, box] : std::as_const(labels)) {
+            if (eyeBox.intersects(box))
+                faults << QStringLiteral("the eye of \"%1\" meets \"%2\"")
+                              .arg(static_cast<const ui::TextField *>(eye->parentWidget())->label(), text);
+        }
+    }
+    return faults.join(QStringLiteral("; "));
 }
 
 // Empty when a sign-in or registration form shows its busy overlay over the two panels only (black

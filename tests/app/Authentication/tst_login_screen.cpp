@@ -147,6 +147,8 @@ void TestLoginScreen::passwordVisibilityToggles()
     QCOMPARE(password->visibilityGlyph(), IconGlyph::EyeSlash);
     auto *toggle = child<QToolButton>(password);
     QVERIFY(toggle && toggle->isVisible());
+    const QString overlap = velnor::testing::eyeOverLabelFault(m_screen); // in the smallest window
+    QVERIFY2(overlap.isEmpty(), qPrintable(overlap));
 
     click(toggle);
     QCOMPARE(editor->echoMode(), QLineEdit::Normal);

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void phoneFieldKeepsTenDigits_data();
     void phoneFieldKeepsTenDigits();
     void eachPasswordHasItsOwnToggle();
+    void eyeTogglesClearTheLabels_data();
+    void eyeTogglesClearTheLabels();
     void columnCentresOrScrollsWithItsMargins_data();
     void columnCentresOrScrollsWithItsMargins();
     void loginReturnsToTheOpener_data();
@@ -240,6 +242,33 @@ void TestRegisterPage::eachPasswordHasItsOwnToggle()
     QCOMPARE(password->echoMode(), QLineEdit::Password);
     QCOMPARE(repeat->echoMode(), QLineEdit::Normal);
     QCOMPARE(field(m_page, u"repeatPassword"_s)->visibilityGlyph(), velnor::ui::IconGlyph::Eye);
+}
+
+void TestRegisterPage::eyeTogglesClearTheLabels_data()
+{
+    QTest::addColumn<QSize>("windowSize");
+    QTest::addColumn<bool>("filled"); // the labels float on the border
+    QTest::newRow("smallest window, labels inside the fields") << QSize(900, 600) << false;
+    QTest::newRow("smallest window, labels on the border") << QSize(900, 600) << true;
+    QTest::newRow("1280 x 800, labels inside the fields") << QSize(1280, 800) << false;
+}
+
+void TestRegisterPage::eyeTogglesClearTheLabels()
+{
+    QFETCH(QSize, windowSize);
+    QFETCH(bool, filled);
+    m_window->resize(windowSize);
+    if (filled) {
+        for (TextField *field : m_page->findChildren<TextField *>())
+            field->setText(u"x"_s);
+    }
+    QCoreApplication::processEvents();
+    TextField *repeat = field(m_page, u"repeatPassword"_s);
+    QCOMPARE(repeat->isLabelFloating(), filled);
+    const QString fault = velnor::testing::eyeOverLabelFault(m_page);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // The label keeps its start where it is shortened.
+    QVERIFY(repeat->labelRect().width() > 0);
 }
 
 void TestRegisterPage::columnCentresOrScrollsWithItsMargins_data()

@@ -342,6 +342,36 @@ void TextField::applyStyle()
     update();
 }
 
+TextField::LabelPlacement TextField::labelPlacement() const
+{
+    LabelPlacement placement;
+    if (m_label.isEmpty())
+        return placement;
+    const qreal t = m_labelProgress;
+    const qreal scale = 1.0 - (1.0 - floatingScale) * t;
+    placement.font = font();
+    placement.font.setPixelSize(qMax(1, qRound(m_style.fontPixelSize * scale)));
+    const QFontMetricsF fm(placement.font);
+    const QRectF editorRect = editor()->geometry();
+    const qreal inlineX = editorRect.left();
+    const qreal inlineCenterY = m_lineEdit ? editorRect.center().y() : editorRect.top() + lineHeight() / 2;
+    const qreal floatX = m_style.contentPadding.left();
+    const qreal x = inlineX + (floatX - inlineX) * t;
+    const qreal centerY = inlineCenterY + (topInset() - inlineCenterY) * t;
+    // Inside the field the label has the editor's room, which ends before the eye; on the border it
+    // has the field's width within its padding. A longer label ends in an ellipsis.
+    const qreal floatRoom = width() - m_style.contentPadding.left() - m_style.contentPadding.right();
+    const qreal room = qMax<qreal>(0, editorRect.width() + (floatRoom - editorRect.width()) * t);
+    placement.text = fm.elidedText(m_label, Qt::ElideRight, room);
+    placement.rect = QRectF(x, centerY - fm.height() / 2, fm.horizontalAdvance(placement.text), fm.height());
+    return placement;
+}
+
+QRectF TextField::labelRect() const
+{
+    return labelPlacement().rect;
+}
+
 qreal TextField::topInset() const
 {
     // Room above the border for the upper half of the floating label.
@@ -447,22 +477,8 @@ void TextField::paintEvent(QPaintEvent *)
     outline.addRoundedRect(box, m_style.radius, m_style.radius);
     p.fillPath(outline, m_style.fillColor);
 
-    QRectF labelRect;
-    QFont labelFont = font();
-    if (!m_label.isEmpty()) {
-        const qreal t = m_labelProgress;
-        const qreal scale = 1.0 - (1.0 - floatingScale) * t;
-        labelFont.setPixelSize(qMax(1, qRound(m_style.fontPixelSize * scale)));
-        const QFontMetricsF fm(labelFont);
-        const QRectF editorRect = editor()->geometry();
-        const qreal inlineX = editorRect.left();
-        const qreal inlineCenterY =
-            m_lineEdit ? editorRect.center().y() : editorRect.top() + lineHeight() / 2;
-        const qreal floatX = m_style.contentPadding.left();
-        const qreal x = inlineX + (floatX - inlineX) * t;
-        const qreal centerY = inlineCenterY + (inset - inlineCenterY) * t;
-        labelRect = QRectF(x, centerY - fm.height() / 2, fm.horizontalAdvance(m_label), fm.height());
-    }
+    const LabelPlacement label = labelPlacement();
+    const QRectF &labelRect = label.rect;
 
     if (borderWidth > 0) {
         p.save();
@@ -484,9 +500,9 @@ void TextField::paintEvent(QPaintEvent *)
         QColor color = m_style.labelColor;
         if (focused && m_labelProgress > 0 && m_style.focusedLabelColor.isValid())
             color = m_style.focusedLabelColor;
-        p.setFont(labelFont);
+        p.setFont(label.font);
         p.setPen(color);
-        p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, m_label);
+        p.drawText(labelRect, Qt::AlignLeft | Qt::AlignVCenter, label.text);
     }
 }
 

@@ -89,6 +89,9 @@ public:
 
     // Whether the label sits on the border (focused or filled) rather than inside the field.
     bool isLabelFloating() const;
+    // Where the label is painted now, in the field's coordinates; empty without a label. It never
+    // reaches past the editor (so never under the visibility button) or, floating, the padding.
+    QRectF labelRect() const;
     QWidget *editor() const;
 
     QSize sizeHint() const override;
@@ -107,6 +110,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    struct LabelPlacement
+    {
+        QRectF rect;
+        QFont font;
+        QString text; // elided to fit
+    };
+
+    LabelPlacement labelPlacement() const;
     void rebuildEditor();
     void onEdited();
     void updateVisibilityButton();
