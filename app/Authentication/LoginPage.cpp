@@ -23,7 +23,10 @@ const QColor blueAccent = QColor::fromRgba(0xFF448AFF);
 const QColor dividerGrey = QColor::fromRgba(0xFFE0E0E0);
 constexpr std::chrono::milliseconds slideDuration{300};
 
-// A button whose label wraps onto more lines when the panel is too narrow for one.
+// A button whose label wraps onto more lines when the panel is too narrow for one. The layout asks
+// heightForWidth() with the width it is about to give, so the height follows a resize in the same
+// pass; the hint is the one-line size, and the height may grow past it (a fixed policy would cap it
+// at the hint the layout cached before the resize).
 class WrappingButton final : public QPushButton
 {
 public:
@@ -32,14 +35,15 @@ public:
 
     explicit WrappingButton(const QString &text) : QPushButton(text)
     {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
     }
 
     QSize sizeHint() const override
     {
-        return {fontMetrics().horizontalAdvance(text()), heightForWidth(width())};
+        const int oneLine = fontMetrics().horizontalAdvance(text());
+        return {oneLine, heightForWidth(oneLine)};
     }
     QSize minimumSizeHint() const override { return {0, minimumHeight}; }
     bool hasHeightForWidth() const override { return true; }

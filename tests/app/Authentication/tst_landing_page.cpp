@@ -35,6 +35,24 @@ QRect geometryIn(const QWidget *widget, const QWidget *ancestor)
     return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
 }
 
+// The rows of a button's image holding white ink (its label), as runs: one per painted line.
+QList<std::pair<int, int>> whiteInkRuns(const QImage &image)
+{
+    QList<std::pair<int, int>> runs;
+    for (int y = 0; y < image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < image.width() && !ink; ++x)
+            ink = qRed(image.pixel(x, y)) > 230 && qGreen(image.pixel(x, y)) > 230;
+        if (!ink)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == y - 1)
+            runs.last().second = y;
+        else
+            runs.append({y, y});
+    }
+    return runs;
+}
+
 } // namespace
 
 // The landing page and the account-screen frame it shares with the other account screens.
@@ -57,6 +75,8 @@ private Q_SLOTS:
     void onlyTheRegisterWordReacts();
     void registerLineWrapsAsOneCentredParagraph_data();
     void registerLineWrapsAsOneCentredParagraph();
+    void buttonHeightFollowsItsWidthInOnePass_data();
+    void buttonHeightFollowsItsWidthInOnePass();
 
 private:
     AppServices m_services; // the landing page calls no service
@@ -360,6 +380,42 @@ void TestLandingPage::registerLineWrapsAsOneCentredParagraph()
                 inkBefore = qMax(inkBefore, x);
     QVERIFY2(inkBefore < link->geometry().left() - 2,
              qPrintable(u"ink up to %1, link at %2"_s.arg(inkBefore).arg(link->geometry().left())));
+}
+
+void TestLandingPage::buttonHeightFollowsItsWidthInOnePass_data()
+{
+    QTest::addColumn<int>("fromWidth");
+    QTest::addColumn<int>("toWidth");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("narrowed until it wraps") << 1600 << 900 << 2;
+    QTest::newRow("widened onto one line") << 900 << 1600 << 1;
+    QTest::newRow("narrowed, still one line") << 1600 << 1280 << 1;
+    QTest::newRow("widened, still wrapped") << 900 << 905 << 2;
+}
+
+// A resize lays the button out for its new width at once: its label's lines fit inside it, and a
+// later pass changes nothing.
+void TestLandingPage::buttonHeightFollowsItsWidthInOnePass()
+{
+    QFETCH(int, fromWidth);
+    QFETCH(int, toWidth);
+    QFETCH(int, lines);
+    const AppServices services = m_services;
+    AccountsTestWindow window([services] { return new LoginPage(services); }, QSize(fromWidth, 700));
+    auto *button = child<QPushButton>(window.top(), u"continueWithEmail"_s);
+    window.resize(QSize(toWidth, 700)); // one pass of the event loop
+    const int height = button->height();
+
+    const QList<std::pair<int, int>> runs = whiteInkRuns(button->grab().toImage());
+    QCOMPARE(runs.size(), lines);
+    // The label keeps most of its 16 of padding above and below (the glyphs' own leading aside).
+    QVERIFY2(runs.first().first >= 12 && runs.last().second < height - 12,
+             qPrintable(u"ink %1..%2 in %3"_s.arg(runs.first().first).arg(runs.last().second).arg(height)));
+
+    // A pass that asks the button again changes nothing.
+    button->updateGeometry();
+    QCoreApplication::processEvents();
+    QCOMPARE(button->height(), height);
 }
 
 QTEST_MAIN(TestLandingPage)
