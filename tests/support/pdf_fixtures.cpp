@@ -8,7 +8,7 @@
 
 namespace velnor::testing {
 
-bool writePdf(const QString &path, int pages, const QString &label)
+bool writePdf(const QString &path, int pages, const QString &label, int landscapeFrom)
 {
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -21,6 +21,8 @@ bool writePdf(const QString &path, int pages, const QString &label)
     font.setPixelSize(28);
     painter.setFont(font);
     for (int page = 1; page <= pages; ++page) {
+        if (landscapeFrom > 0 && page == landscapeFrom)
+            writer.setPageOrientation(QPageLayout::Landscape);
         if (page > 1)
             writer.newPage();
         painter.drawText(QRect(40, 40, 500, 60), Qt::AlignLeft,

@@ -88,6 +88,8 @@ private Q_SLOTS:
         qputenv("TMPDIR", m_tmp.path().toUtf8());
         QVERIFY(velnor::testing::writePdf(m_files.filePath(u"three.pdf"_s), 3));
         QVERIFY(velnor::testing::writePdf(m_files.filePath(u"long.pdf"_s), 60, u"Long"_s));
+        // Turned pages beyond the first few and beyond the first batch measured after them.
+        QVERIFY(velnor::testing::writePdf(m_files.filePath(u"turned.pdf"_s), 150, u"Turned"_s, 101));
         QVERIFY(velnor::testing::writePdf(m_files.filePath(u"secret-plain.pdf"_s), 2, u"Secret"_s));
         QVERIFY2(velnor::testing::encryptPdf(m_files.filePath(u"secret-plain.pdf"_s),
                                              m_files.filePath(u"secret.pdf"_s), u"open sesame"_s),
@@ -346,6 +348,26 @@ private Q_SLOTS:
         QVERIFY(largest <= 6);
         bar->setValue(bar->maximum());
         QCOMPARE(reader->text(u"pageIndicator"_s), u"Page 60 of 60"_s);
+    }
+
+    // Pages past the first few are measured after the document shows; each then takes its own shape,
+    // and the reader stays on the page it was reading.
+    void laterPagesTakeTheirOwnShape()
+    {
+        auto reader = open(file(u"turned.pdf"_s));
+        QVERIFY(reader->waitFor(State::Ready));
+        auto *pages = reader->pages();
+        const auto isTurned = [pages](int page) {
+            const QRect rect = pages->pageRect(page);
+            return rect.width() > rect.height();
+        };
+        QTRY_VERIFY(isTurned(149));
+        for (const int page : {0, 7, 8, 72, 99})
+            QVERIFY2(!isTurned(page), qPrintable(u"page %1"_s.arg(page + 1)));
+        for (const int page : {100, 120})
+            QVERIFY2(isTurned(page), qPrintable(u"page %1"_s.arg(page + 1)));
+        QCOMPARE(reader->text(u"pageIndicator"_s), u"Page 1 of 150"_s);
+        QTRY_VERIFY(!pages->renderedImage(0).isNull());
     }
 };
 

@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QSize>
+#include <QSizeF>
 #include <QWaitCondition>
 
 #include <memory>
@@ -37,12 +38,20 @@ public:
     // Replaces the queue; the first job is rendered first. A job equal to the one being rendered is
     // not queued again.
     void request(QList<Job> jobs);
+    // Measures the pages from first to the end, a batch at a time whenever no page waits to be
+    // rendered. The document library serialises all its calls, so a page measured on the UI thread
+    // would wait for the page being rendered.
+    void measure(int first);
 
 Q_SIGNALS:
     // Emitted on the worker's thread, delivered queued to the UI thread.
     void rendered(const velnor::ui::detail::PageRenderWorker::Job &job, const QImage &image);
+    // Printed sizes of the pages from first on; emitted like rendered().
+    void measured(int first, const QList<QSizeF> &sizes);
 
 private:
+    static constexpr int kPagesMeasuredPerBatch = 64;
+
     void run();
 
     QPdfDocument *m_document;
@@ -50,6 +59,8 @@ private:
     QWaitCondition m_wake;
     QList<Job> m_queue;
     Job m_current;
+    int m_measureNext = 0;
+    int m_measureEnd = 0;
     bool m_stopping = false;
     std::unique_ptr<QThread> m_thread;
 };

@@ -57,38 +57,37 @@ void PdfPageView::showDocument()
     QPdfDocument *document = m_controller ? m_controller->document() : nullptr;
     if (!document)
         return;
-    // Measuring every page takes a while in a long document: the first few now, the rest taken to
-    // be as large as the first until they are measured, a batch per turn of the event loop.
+    // Measuring every page takes a while in a long document: the first few now, before any page is
+    // rendered; the rest, taken to be as large as the first until then, on the render thread.
     const int count = document->pageCount();
     m_measured = std::min(count, kPagesMeasuredFirst);
     for (int page = 0; page < m_measured; ++page)
         m_pointSizes.append(document->pagePointSize(page));
     for (int page = m_measured; page < count; ++page)
         m_pointSizes.append(m_pointSizes.value(0));
-    if (PageRenderWorker *renderer = m_controller->renderer())
+    PageRenderWorker *renderer = m_controller->renderer();
+    if (renderer) {
         connect(renderer, &PageRenderWorker::rendered, this, &PdfPageView::receive, Qt::UniqueConnection);
+        connect(renderer, &PageRenderWorker::measured, this, &PdfPageView::receiveSizes,
+                Qt::UniqueConnection);
+    }
     relayout();
     verticalScrollBar()->setValue(0);
-    if (m_measured < count)
-        QMetaObject::invokeMethod(this, &PdfPageView::measureMorePages, Qt::QueuedConnection);
+    if (renderer && m_measured < count)
+        renderer->measure(m_measured);
 }
 
-void PdfPageView::measureMorePages()
+void PdfPageView::receiveSizes(int first, const QList<QSizeF> &sizes)
 {
-    QPdfDocument *document = m_controller ? m_controller->document() : nullptr;
-    if (!document || m_measured >= m_pointSizes.size())
+    // Sizes of another document, or of this one shown again, are not these pages'.
+    if (!m_controller || sender() != m_controller->renderer() || first != m_measured ||
+        first + sizes.size() > m_pointSizes.size())
         return;
-    const int end = std::min(int(m_pointSizes.size()), m_measured + kPagesMeasuredPerTurn);
-    for (; m_measured < end; ++m_measured) {
-        const QSizeF size = document->pagePointSize(m_measured);
+    for (const QSizeF &size : sizes) {
         m_sizesChanged = m_sizesChanged || size != m_pointSizes[m_measured];
-        m_pointSizes[m_measured] = size;
+        m_pointSizes[m_measured++] = size;
     }
-    if (m_measured < m_pointSizes.size()) {
-        QMetaObject::invokeMethod(this, &PdfPageView::measureMorePages, Qt::QueuedConnection);
-        return;
-    }
-    if (!m_sizesChanged)
+    if (m_measured < m_pointSizes.size() || !m_sizesChanged)
         return;
     // Keep the reader on the same spot of the same page.
     const int page = m_controller->currentPage();

@@ -32,7 +32,6 @@ public:
     static constexpr int kPagesBefore = 1;
     static constexpr int kPagesAhead = 2;
     static constexpr int kPagesMeasuredFirst = 8;
-    static constexpr int kPagesMeasuredPerTurn = 64;
 
     explicit PdfPageView(PdfViewerController *controller, QWidget *parent = nullptr);
     ~PdfPageView() override;
@@ -62,7 +61,7 @@ private:
     void relayout(std::optional<QPointF> anchor = std::nullopt);
     void updateScrollBars();
     void refreshPages();
-    void measureMorePages();
+    void receiveSizes(int first, const QList<QSizeF> &sizes);
     std::pair<int, int> visibleRange() const;
     void receive(const PageRenderWorker::Job &job, const QImage &image);
     QSize targetPixelSize(int page) const;
