@@ -238,6 +238,8 @@ QWidget *DashboardScreenState::buildSectionHeader(const QString &title, std::fun
     seeAll->setFlat(true);
     seeAll->setCursor(Qt::PointingHandCursor);
     seeAll->setStyleSheet(u"QPushButton { color: #2196F3; border: none; padding: 8px 8px; }"_s);
+    // Both rows have one: a screen reader tells them apart by the row's heading.
+    seeAll->setAccessibleDescription(title);
     QObject::connect(seeAll, &QPushButton::clicked, header, std::move(onSeeAll));
     line->addWidget(seeAll, 0, 0, Qt::AlignCenter);
     return header;

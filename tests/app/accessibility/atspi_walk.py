@@ -3,8 +3,9 @@
 
 Runs `velnor` on a temporary data folder (the embedded service with one student and a small
 catalogue) and goes from the landing page through sign-in, registration, the dashboard, a see-all
-page and the support page by AT-SPI actions only. On each screen every shown control that can be
-focused or acted on must have a name, and Tab must bring the keyboard focus to each of them.
+page, a course's topics and the support page by AT-SPI actions only. On each screen every shown
+control that can be focused or acted on must have a name, no two may be announced alike (name, role
+and description), and Tab must bring the keyboard focus to each of them.
 
 Needs a D-Bus session with AT-SPI (scripts/with-keyring) on an X display (scripts/with-xvfb).
 Exits 77 (skipped) when a tool is missing, 1 instead when VELNOR_REQUIRE_ALL_TOOLS=1.
@@ -63,6 +64,7 @@ class Node:
         self.parent = parent
         self.role = acc.getRole()
         self.name = acc.name or ""
+        self.description = acc.description or ""
         states = acc.getState()
         self.focusable = states.contains(pyatspi.STATE_FOCUSABLE)
         self.focused = states.contains(pyatspi.STATE_FOCUSED)
@@ -85,8 +87,8 @@ class Node:
         return self.role == pyatspi.ROLE_PUSH_BUTTON and self.name in CAPTION_BUTTONS and not self.focusable
 
     def describe(self):
-        return "%s %r at %s, actions %s%s" % (
-            self.acc.getRoleName(), self.name, self.extents, self.actions, ", focusable" if self.focusable else "")
+        return "%s %r (%r) at %s, actions %s%s" % (self.acc.getRoleName(), self.name, self.description, self.extents,
+                                                  self.actions, ", focusable" if self.focusable else "")
 
 
 def shown_nodes(acc, parent=None):
@@ -221,6 +223,16 @@ def unnamed_controls(nodes):
     return [n for n in nodes if n.is_control() and not n.name.strip()]
 
 
+def alike_controls(nodes):
+    """Controls a screen reader announces alike (name, role and description): the user cannot tell
+    them apart."""
+    heard = {}
+    for n in nodes:
+        if n.is_control() and not n.in_caption():
+            heard.setdefault((n.name, n.role, n.description), []).append(n)
+    return [same for same in heard.values() if len(same) > 1]
+
+
 def focus_cycle(program):
     """Every object Tab brings the focus to, once round the screen."""
     stops = []
@@ -269,6 +281,8 @@ def check_screen(program, title, name, role, shots, tab_reaches=()):
     unnamed = unnamed_controls(nodes)
     if unnamed:
         problems.append("%s: controls without a name:\n%s" % (title, "\n".join("  " + n.describe() for n in unnamed)))
+    for same in alike_controls(nodes):
+        problems.append("%s: controls announced alike:\n%s" % (title, "\n".join("  " + n.describe() for n in same)))
     stops = focus_cycle(program)
     after = program.nodes()
     missed = unreachable_controls(after, stops)

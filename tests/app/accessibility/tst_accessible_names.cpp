@@ -17,6 +17,7 @@
 
 #include <QAccessible>
 #include <QJsonObject>
+#include <QMap>
 #include <QTest>
 
 #include <functional>
@@ -119,7 +120,20 @@ struct Walk
     QStringList unnamed;
     // Clicked with the mouse, but a screen reader hears no control and has no action to press.
     QStringList mute;
+    // The controls by what a screen reader says of them (name, role, description): two under one
+    // entry cannot be told apart.
+    QMap<QString, QStringList> heard;
     int controls = 0;
+
+    QStringList alike() const
+    {
+        QStringList found;
+        for (auto it = heard.cbegin(); it != heard.cend(); ++it) {
+            if (it->size() > 1)
+                found << u"%1: %2"_s.arg(it.key(), it->join(u", "_s));
+        }
+        return found;
+    }
 };
 
 // The controls below node, skipping what is not shown. What takes the focus without acting itself
@@ -131,8 +145,12 @@ void walk(QAccessibleInterface *node, Walk &found)
     const bool control = isControl(node);
     if (control || node->state().focusable) {
         ++found.controls;
-        if (node->text(QAccessible::Name).trimmed().isEmpty())
+        const QString name = node->text(QAccessible::Name).trimmed();
+        if (name.isEmpty())
             found.unnamed << describe(node);
+        found.heard
+                [u"%1 / %2 / %3"_s.arg(name).arg(int(node->role())).arg(node->text(QAccessible::Description))]
+            << describe(node);
     }
     if (control) {
         const QAccessibleActionInterface *actions = node->actionInterface();
@@ -229,6 +247,7 @@ void TestAccessibleNames::everyReachableControlHasAName()
     walk(QAccessible::queryAccessibleInterface(&window), found);
     QVERIFY2(found.unnamed.isEmpty(), qPrintable(found.unnamed.join(u"\n"_s)));
     QVERIFY2(found.mute.isEmpty(), qPrintable(found.mute.join(u"\n"_s)));
+    QVERIFY2(found.alike().isEmpty(), qPrintable(found.alike().join(u"\n"_s)));
     // The walk reached the screen's controls: the fewest are the topics page's, first on the stack
     // (no back arrow) and without a title bar, with its search field and one card.
     QVERIFY(found.controls >= 2);

@@ -312,6 +312,8 @@ void TextField::updatePlaceholder()
     setAccessibleName(name);
     if (QWidget *input = editor())
         input->setAccessibleName(name);
+    // Which field the eye shows: a form with two passwords has two of them.
+    m_visibilityButton->setAccessibleDescription(name);
     if (m_lineEdit)
         m_lineEdit->setPlaceholderText(placeholder);
     else if (m_textEdit)
