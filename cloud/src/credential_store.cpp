@@ -2,12 +2,17 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QCoro/QCoroSignal>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -19,23 +24,69 @@ namespace {
 // this the job goes on by itself, and its answer is not waited for.
 constexpr std::chrono::seconds kStoreTimeout{3};
 
-// True when the job finished in time; otherwise it is left to finish and delete itself.
+// What a finished job answered, taken while it still exists.
+struct Outcome
+{
+    QKeychain::Error error = QKeychain::NoError;
+    QString errorString;
+    QByteArray data;
+};
+
+// The store's jobs run on a thread of their own. The Secret Service answers in several D-Bus steps,
+// each of which would otherwise wait until the UI thread is free, and at start-up it is busy
+// showing the first screen. One thread for every job: the keychain library queues its jobs on the
+// thread that ran the first one.
+QThread *storeThread()
+{
+    static QThread *thread = [] {
+        auto *created = new QThread; // outlives the application object, which stops it
+        created->setObjectName(u"credential store"_s);
+        return created;
+    }();
+    if (!thread->isRunning()) {
+        thread->start();
+        qAddPostRoutine([] {
+            thread->quit();
+            thread->wait(std::chrono::seconds(1)); // a job stuck in the store is left behind
+        });
+    }
+    return thread;
+}
+
 template <typename Job>
-QCoro::Task<bool> run(std::unique_ptr<Job> &job)
+QFuture<Outcome> startOnStoreThread(Job *job)
 {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    // Listen before starting: a job may finish within start() when no store is there.
-    auto finished = qCoro(job.get(), &QKeychain::Job::finished, kStoreTimeout);
-    job->start();
-    const auto result = co_await finished;
-    if (result)
-        co_return true;
-    job->setAutoDelete(true);
-    job.release();
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    promise->start();
+    QFuture<Outcome> future = promise->future();
+    job->moveToThread(storeThread());
+    QObject::connect(job, &QKeychain::Job::finished, job, [job, promise] {
+        Outcome outcome{job->error(), job->errorString(), {}};
+        if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
+            outcome.data = job->binaryData();
+        promise->addResult(outcome);
+        promise->finish();
+        job->deleteLater();
+    });
+    QMetaObject::invokeMethod(job, &QKeychain::Job::start, Qt::QueuedConnection);
+    return future;
+}
+
+// The job's answer, or nothing when it did not come in time; a late job finishes and goes by itself.
+template <typename Job>
+QCoro::Task<std::optional<Outcome>> run(Job *job)
+{
+    QFutureWatcher<Outcome> watcher;
+    auto finished = qCoro(&watcher, &QFutureWatcherBase::finished, kStoreTimeout);
+    watcher.setFuture(startOnStoreThread(job));
+    co_await std::move(finished);
+    if (watcher.isFinished())
+        co_return watcher.result();
     std::fprintf(stderr, "cloud: the credential store did not answer within %lld s; carrying on without it\n",
                  static_cast<long long>(kStoreTimeout.count()));
-    co_return false;
+    co_return std::nullopt;
 }
 
 bool storeMissing(QKeychain::Error error)
@@ -81,14 +132,15 @@ QCoro::Task<std::optional<QByteArray>> CredentialStore::read(QString key)
         reportUnavailable(u"no D-Bus session bus"_s);
         co_return std::nullopt;
     }
-    std::unique_ptr<QKeychain::ReadPasswordJob> job(new QKeychain::ReadPasswordJob(m_service));
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(key);
-    if (!co_await run(job))
+    const std::optional<Outcome> outcome = co_await run(job);
+    if (!outcome)
         co_return std::nullopt;
-    if (job->error() == QKeychain::NoError)
-        co_return job->binaryData();
-    if (storeMissing(job->error()))
-        reportUnavailable(job->errorString());
+    if (outcome->error == QKeychain::NoError)
+        co_return outcome->data;
+    if (storeMissing(outcome->error))
+        reportUnavailable(outcome->errorString);
     co_return std::nullopt;
 }
 
@@ -98,14 +150,15 @@ QCoro::Task<bool> CredentialStore::write(QString key, QByteArray secret)
         reportUnavailable(u"no D-Bus session bus"_s);
         co_return false;
     }
-    std::unique_ptr<QKeychain::WritePasswordJob> job(new QKeychain::WritePasswordJob(m_service));
+    auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(key);
     job->setBinaryData(secret);
-    if (!co_await run(job))
+    const std::optional<Outcome> outcome = co_await run(job);
+    if (!outcome)
         co_return false;
-    if (job->error() == QKeychain::NoError)
+    if (outcome->error == QKeychain::NoError)
         co_return true;
-    reportUnavailable(job->errorString());
+    reportUnavailable(outcome->errorString);
     co_return false;
 }
 
@@ -113,7 +166,7 @@ QCoro::Task<> CredentialStore::remove(QString key)
 {
     if (sessionBusMissing())
         co_return;
-    std::unique_ptr<QKeychain::DeletePasswordJob> job(new QKeychain::DeletePasswordJob(m_service));
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(key);
     co_await run(job);
 }
