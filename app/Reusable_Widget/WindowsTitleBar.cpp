@@ -6,6 +6,7 @@
 #include "velnor/toolkit/window_frame.h"
 
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -84,9 +85,13 @@ WindowTitleBar::WindowTitleBar(QWidget *parent) : QWidget(parent)
     auto *logo = new QLabel;
     logo->setFixedSize(30, 20);
     logo->setScaledContents(true);
-    if (toolkit::Binding::isAttached())
-        logo->setPixmap(
-            QPixmap(toolkit::Binding::ensureInitialized().assetPath(QStringLiteral("assets/logo.png"))));
+    if (toolkit::Binding::isAttached()) {
+        // Named as PNG: left to guess, the reader loads every image plugin there is to ask each one.
+        QImageReader reader(
+            toolkit::Binding::ensureInitialized().assetPath(QStringLiteral("assets/logo.png")), "png");
+        reader.setAutoDetectImageFormat(false);
+        logo->setPixmap(QPixmap::fromImage(reader.read()));
+    }
     row->addWidget(logo, 0, Qt::AlignVCenter);
 
     auto *name = new QLabel(QStringLiteral("VELNOR"));
