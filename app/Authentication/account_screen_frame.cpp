@@ -11,6 +11,7 @@
 #include <QPixmapCache>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtMath>
 
 using namespace Qt::StringLiterals;
@@ -21,7 +22,8 @@ namespace {
 
 // The account picture, scaled to cover the panel (aspect kept, overflow cropped), centred. It is
 // decoded at the size it is shown, which costs a fraction of decoding it whole and scaling it on
-// every paint, and kept for the next panel of that size.
+// every paint, and kept for the next panel of that size. A half-size copy is decoded on another
+// thread while the page is built, so the first paint of a panel no larger than it only scales.
 class CoverImage final : public QWidget
 {
 public:
@@ -32,6 +34,8 @@ public:
         if (toolkit::Binding::isAttached()) {
             m_path = toolkit::Binding::ensureInitialized().assetPath(u"assets/velnor-card.jpg"_s);
             m_sourceSize = QImageReader(m_path).size(); // from the file's header alone
+            if (!m_sourceSize.isEmpty())
+                m_half = QtConcurrent::run(&decodeAt, m_path, m_sourceSize / 2);
         }
     }
 
@@ -47,6 +51,13 @@ protected:
     }
 
 private:
+    static QImage decodeAt(const QString &path, QSize size)
+    {
+        QImageReader reader(path);
+        reader.setScaledSize(size);
+        return reader.read();
+    }
+
     QPixmap shownImage() const
     {
         if (m_sourceSize.isEmpty() || width() <= 0 || height() <= 0)
@@ -59,9 +70,12 @@ private:
             m_path + u'@' + QString::number(target.width()) + u'x' + QString::number(target.height());
         QPixmap pixmap;
         if (!QPixmapCache::find(key, &pixmap)) {
-            QImageReader reader(m_path);
-            reader.setScaledSize(target);
-            pixmap = QPixmap::fromImage(reader.read());
+            const QImage half = m_half.isValid() ? m_half.result() : QImage();
+            if (!half.isNull() && target.width() <= half.width() && target.height() <= half.height())
+                pixmap =
+                    QPixmap::fromImage(half.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            else
+                pixmap = QPixmap::fromImage(decodeAt(m_path, target));
             QPixmapCache::insert(key, pixmap);
         }
         pixmap.setDevicePixelRatio(ratio);
@@ -70,6 +84,7 @@ private:
 
     QString m_path;
     QSize m_sourceSize;
+    QFuture<QImage> m_half;
 };
 
 } // namespace
