@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -49,6 +52,8 @@ private Q_SLOTS:
     void labelFloatsWhenFocusedOrFilled();
     void visibilityToggleFlipsHiddenText();
     void keyboardReachesTheToggleAfterTheText();
+    void tabFromTheToggleShowsTheNextControl();
+    void borderRepaintsWhenTheFocusLeaves();
     void phoneFiltersRefuseInput_data();
     void phoneFiltersRefuseInput();
     void enterSubmitsSingleLineButBreaksMultiLine();
@@ -130,6 +135,66 @@ void TestTextField::keyboardReachesTheToggleAfterTheText()
     QVERIFY(toggle->hasFocus());
     QTest::keyClick(toggle, Qt::Key_Backtab);
     QVERIFY(f.lineEdit()->hasFocus());
+}
+
+// In a scrolling form, Tab from the eye on to a control below the view scrolls it into view, as Tab
+// between any two controls there does.
+void TestTextField::tabFromTheToggleShowsTheNextControl()
+{
+    QScrollArea scroll;
+    scroll.resize(300, 160);
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    auto *field = new TextField;
+    field->setLabel(u"Password"_s);
+    field->setObscurable(true);
+    auto *below = new QPushButton(u"Register"_s);
+    layout->addWidget(field);
+    layout->addSpacing(400);
+    layout->addWidget(below);
+    scroll.setWidget(column);
+    scroll.setWidgetResizable(true);
+    scroll.show();
+    QApplication::setActiveWindow(&scroll);
+    QVERIFY(QTest::qWaitForWindowActive(&scroll));
+    field->setFocus();
+    QTRY_VERIFY(field->editor()->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(below->hasFocus());
+    const QRect shown(below->mapTo(scroll.viewport(), QPoint(0, 0)), below->size());
+    QVERIFY2(scroll.viewport()->rect().contains(shown), qPrintable(QString::number(shown.top())));
+}
+
+// The focus border goes when the focus does, so two fields never both look focused; a filled field's
+// label stays on the border then, so nothing else makes it repaint.
+void TestTextField::borderRepaintsWhenTheFocusLeaves()
+{
+    Fixture f;
+    f.field->setText(u"a@b.c"_s);
+    QVERIFY(QTest::qWaitForWindowActive(&f.window));
+    f.field->setFocus();
+    QTRY_VERIFY(f.lineEdit()->hasFocus());
+    QCoreApplication::processEvents();
+
+    // The editor's own repaint shows through to the field, but only where the editor is: the
+    // border at the field's left edge is repainted only when the field repaints itself.
+    struct BorderPaints final : QObject
+    {
+        QPoint border;
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                paints += static_cast<QPaintEvent *>(event)->region().contains(border);
+            return false;
+        }
+    } counter;
+    counter.border = QPoint(0, f.field->height() / 2);
+    f.field->installEventFilter(&counter);
+    f.other->setFocus();
+    QTRY_VERIFY(counter.paints > 0);
 }
 
 void TestTextField::phoneFiltersRefuseInput_data()

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -412,8 +413,10 @@ QSize TextField::minimumSizeHint() const
 
 bool TextField::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         updateLabelState(true);
+        update(); // the border's colour and width, even where the label stays put
+    }
     // Backtab from the next control comes to the eye first, as Tab leaves through it.
     if (watched == editor() && event->type() == QEvent::FocusIn &&
         static_cast<QFocusEvent *>(event)->reason() == Qt::BacktabFocusReason &&
@@ -447,6 +450,11 @@ bool TextField::focusNextPrevChild(bool next)
         if (target != input && !isAncestorOf(w) && (target->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
             w->isEnabled()) {
             target->setFocus(Qt::TabFocusReason);
+            // Tab between other controls of a scrolling form scrolls them into view; so does this.
+            for (QWidget *up = target->parentWidget(); up; up = up->parentWidget()) {
+                if (auto *scroll = qobject_cast<QScrollArea *>(up))
+                    scroll->ensureWidgetVisible(target);
+            }
             return true;
         }
     }
