@@ -15,6 +15,8 @@
 #include "velnor/toolkit/window_frame.h"
 #include "velnor/ui/image_loader.h"
 
+#include <QFontDatabase>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -49,6 +51,9 @@ void onWindowReady()
     frame.setAlignmentCenter();
     frame.setCaption(windowCaption());
     frame.show();
+    // The spinner draws no text, so the system's font configuration is still unread; read it on
+    // another thread while the window appears, instead of before the first page's text.
+    QThreadPool::globalInstance()->start([] { (void)QFontDatabase::families(); });
 }
 
 } // namespace
