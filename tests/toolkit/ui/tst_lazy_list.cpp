@@ -1,6 +1,8 @@
 #include "velnor/ui/lazy_list.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
@@ -8,6 +10,7 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
 using velnor::ui::LazyList;
 
 namespace {
@@ -218,6 +221,31 @@ private Q_SLOTS:
         QVERIFY(before->hasFocus());
         flushDeletes();
         QVERIFY(list->builtCellCount() <= 300 / 40 + 2);
+    }
+
+    // A cell's label paints in its own text colour, not in the scroll area's.
+    void cellTextsKeepTheirColour()
+    {
+        LazyList list;
+        list.setItemHeight(40);
+        list.setBuilder([](int) {
+            auto *label = new QLabel(u"\u2588\u2588\u2588\u2588"_s);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, QColor::fromRgb(0x9E9E9E));
+            label->setPalette(palette);
+            return label;
+        });
+        list.setCount(1);
+        list.resize(200, 100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QImage image = list.cellWidget(0)->grab().toImage();
+        QMap<QRgb, int> painted;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ++painted[image.pixel(x, y)];
+        }
+        QVERIFY2(painted.value(0xFF9E9E9E) > 50, qPrintable(QString::number(painted.value(0xFF000000))));
     }
 
     void emptyListIsNoTabStop()

@@ -7,6 +7,14 @@
 
 namespace velnor::ui {
 
+LazyCells::LazyCells(QWidget *parent) : m_parent(parent)
+{
+    // A scroll area's viewport has the Base role, and a label below it takes that as its cue to
+    // paint in the Text colour instead of its own WindowText. The cells are ordinary widgets on a
+    // see-through viewport, so they get the role of an ordinary window.
+    parent->setBackgroundRole(QPalette::Window);
+}
+
 void LazyCells::discard(QWidget *cell)
 {
     if (!cell)

@@ -25,7 +25,8 @@ public:
     // false when it cannot, and the cell is deleted.
     using Rebinder = std::function<bool(QWidget *cell, int index)>;
 
-    explicit LazyCells(QWidget *parent) : m_parent(parent) {}
+    // `parent` shows the cells; its background role becomes Window (see lazy_cells.cpp).
+    explicit LazyCells(QWidget *parent);
 
     bool hasBuilder() const { return bool(m_builder); }
     void setBuilder(Builder builder) { m_builder = std::move(builder); }
