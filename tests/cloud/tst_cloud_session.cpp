@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 // The signed-in session across runs, kept in a real Secret Service (see with-keyring).
@@ -67,6 +69,40 @@ private Q_SLOTS:
         auto third = m_backend.makeApp(backend, options);
         awaitSync(third->initialize());
         QVERIFY(!third->auth().currentUser());
+    }
+
+    // Requests started together, before any has answered, each get their own answer.
+    void overlappingStoreRequestsKeepTheirAnswers()
+    {
+        velnor::cloud::CredentialStore store(u"velnor-cloud-overlap"_s);
+        const QList<QString> keys{u"a"_s, u"b"_s, u"c"_s};
+        const auto writeAll = [&]() -> QCoro::Task<QList<bool>> {
+            std::vector<QCoro::Task<bool>> writes;
+            for (const QString &key : keys)
+                writes.push_back(store.write(key, "secret-" + key.toUtf8()));
+            QList<bool> written;
+            for (auto &write : writes)
+                written.append(co_await std::move(write));
+            co_return written;
+        };
+        QCOMPARE(awaitSync(writeAll()), QList<bool>({true, true, true}));
+
+        const auto readAll = [&]() -> QCoro::Task<QList<std::optional<QByteArray>>> {
+            std::vector<QCoro::Task<std::optional<QByteArray>>> reads;
+            for (const QString &key : keys + QList<QString>{u"never-written"_s})
+                reads.push_back(store.read(key));
+            QList<std::optional<QByteArray>> values;
+            for (auto &read : reads)
+                values.append(co_await std::move(read));
+            co_return values;
+        };
+        const QList<std::optional<QByteArray>> values = awaitSync(readAll());
+        QCOMPARE(values,
+                 (QList<std::optional<QByteArray>>{"secret-a", "secret-b", "secret-c", std::nullopt}));
+
+        for (const QString &key : keys)
+            awaitSync(store.remove(key));
+        QVERIFY(!awaitSync(store.read(u"b"_s)).has_value());
     }
 };
 
