@@ -11,6 +11,7 @@
 #include "velnor/ui/navigator.h"
 #include "velnor/ui/search_field.h"
 #include "velnor/ui/snack_bar.h"
+#include "velnor/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -172,16 +173,8 @@ TappableCard::Look topicLook()
 
 QLabel *cardText(const QString &text, int pixelSize, QRgb colour, bool wrap)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = ui::textLabel(text, pixelSize, QFont::Bold, QColor::fromRgba(colour));
     label->setWordWrap(wrap);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
-    label->setPalette(palette);
     return label;
 }
 

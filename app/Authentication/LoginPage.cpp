@@ -7,6 +7,7 @@
 
 #include "velnor/ui/navigator.h"
 #include "velnor/ui/route.h"
+#include "velnor/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -123,7 +124,7 @@ QWidget *LoginPageState::build()
     column->setSpacing(0);
     column->addStretch(1);
 
-    auto *title = makeTextLabel(u"Let\u2019s upgrade your learning experience"_s, 24, true);
+    auto *title = ui::textLabel(u"Let\u2019s upgrade your learning experience"_s, 24, QFont::Bold);
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
     column->addWidget(title);

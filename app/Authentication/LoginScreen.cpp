@@ -13,6 +13,7 @@
 #include "velnor/ui/newtons_cradle.h"
 #include "velnor/ui/route.h"
 #include "velnor/ui/text_field.h"
+#include "velnor/ui/text_style.h"
 #include "velnor/ui/toast.h"
 
 #include <QHBoxLayout>
@@ -112,11 +113,11 @@ QWidget *LoginScreenState::buildColumn()
     // The stretches centre the form while it fits; below that the scroll area takes over.
     layout->addStretch(1);
 
-    auto *title = makeTextLabel(u"Login"_s, 32, true, Qt::black);
+    auto *title = ui::textLabel(u"Login"_s, 32, QFont::Bold, Qt::black);
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
     layout->addSpacing(8);
-    auto *subtitle = makeTextLabel(u"Welcome back"_s, 16, false, QColor::fromRgba(0x8A000000));
+    auto *subtitle = ui::textLabel(u"Welcome back"_s, 16, QFont::Normal, QColor::fromRgba(0x8A000000));
     subtitle->setAlignment(Qt::AlignHCenter);
     layout->addWidget(subtitle);
     layout->addSpacing(32);

@@ -15,6 +15,7 @@
 #include "velnor/ui/newtons_cradle.h"
 #include "velnor/ui/route.h"
 #include "velnor/ui/text_field.h"
+#include "velnor/ui/text_style.h"
 #include "velnor/ui/toast.h"
 
 #include <QPointer>
@@ -175,11 +176,11 @@ QWidget *RegisterPageState::buildColumn()
     // The stretches centre the form while it fits; below that the scroll area takes over.
     layout->addStretch(1);
 
-    auto *title = makeTextLabel(u"Register"_s, 32, true);
+    auto *title = ui::textLabel(u"Register"_s, 32, QFont::Bold);
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
     layout->addSpacing(8);
-    auto *subtitle = makeTextLabel(u"Create your account"_s, 16, false, secondaryText);
+    auto *subtitle = ui::textLabel(u"Create your account"_s, 16, QFont::Normal, secondaryText);
     subtitle->setAlignment(Qt::AlignHCenter);
     layout->addWidget(subtitle);
     layout->addSpacing(32);

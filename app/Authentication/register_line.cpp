@@ -2,6 +2,8 @@
 
 #include "text_link.h"
 
+#include "velnor/ui/text_style.h"
+
 #include <QEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -14,7 +16,7 @@ namespace velnor::app {
 
 RegisterLine::RegisterLine(const Style &style, QWidget *parent)
     : QWidget(parent),
-      m_prompt(makeTextLabel(style.prompt, style.pixelSize, false, QColor::fromRgba(0xFF9E9E9E))),
+      m_prompt(ui::textLabel(style.prompt, style.pixelSize, QFont::Normal, QColor::fromRgba(0xFF9E9E9E))),
       m_link(new TextLink(style.link))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -26,7 +28,7 @@ RegisterLine::RegisterLine(const Style &style, QWidget *parent)
     m_prompt->installEventFilter(this);
     // "registerLink", "loginLink": what tests and assistive tools find it by.
     m_link->setObjectName(style.link.toLower() + u"Link"_s);
-    styleText(m_link, style.pixelSize, true, style.linkColor);
+    ui::styleText(m_link, style.pixelSize, QFont::Bold, style.linkColor);
     m_link->setCursor(style.linkCursor);
     m_link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_link->setParent(this);

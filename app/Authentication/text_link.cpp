@@ -50,24 +50,4 @@ void TextLink::paintEvent(QPaintEvent *event)
     painter.drawLine(0, y, fontMetrics().horizontalAdvance(text()), y);
 }
 
-void styleText(QLabel *label, int pixelSize, bool bold, const QColor &color)
-{
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    label->setFont(font);
-    if (color.isValid()) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, color);
-        label->setPalette(palette);
-    }
-}
-
-QLabel *makeTextLabel(const QString &text, int pixelSize, bool bold, const QColor &color)
-{
-    auto *label = new QLabel(text);
-    styleText(label, pixelSize, bold, color);
-    return label;
-}
-
 } // namespace velnor::app

@@ -26,8 +26,4 @@ private:
     bool m_pressed = false;
 };
 
-// A label in a pixel font size, optionally bold, in one colour (invalid: the default text colour).
-QLabel *makeTextLabel(const QString &text, int pixelSize, bool bold = false, const QColor &color = {});
-void styleText(QLabel *label, int pixelSize, bool bold = false, const QColor &color = {});
-
 } // namespace velnor::app

@@ -5,6 +5,7 @@
 
 #include "velnor/toolkit/notifications.h"
 #include "velnor/ui/navigator.h"
+#include "velnor/ui/text_style.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,17 +30,10 @@ TappableCard::Look subjectLook()
 
 QLabel *centredLabel(const QString &text, int pixelSize, bool bold, QRgb colour)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label =
+        ui::textLabel(text, pixelSize, bold ? QFont::Bold : QFont::Normal, QColor::fromRgba(colour));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
-    label->setPalette(palette);
     return label;
 }
 

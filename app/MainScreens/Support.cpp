@@ -12,6 +12,7 @@
 #include "velnor/ui/icon_label.h"
 #include "velnor/ui/snack_bar.h"
 #include "velnor/ui/text_field.h"
+#include "velnor/ui/text_style.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -35,19 +36,11 @@ constexpr char32_t GavelGlyph = 0xF0E3;
 constexpr char32_t StarGlyph = 0xF005;
 constexpr int IconSize = 30;
 
-QLabel *textLabel(const QString &text, int pixelSize, QFont::Weight weight, const QColor &colour)
+QLabel *centredText(const QString &text, int pixelSize, QFont::Weight weight, const QColor &colour)
 {
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
+    QLabel *label = ui::textLabel(text, pixelSize, weight, colour);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
     return label;
 }
 
@@ -139,12 +132,12 @@ QWidget *SupportPageState::buildColumn()
     form->setContentsMargins(OptionTile::SideRoom, 0, OptionTile::SideRoom, 0);
     form->setSpacing(0);
     form->addSpacing(20);
-    QLabel *heading = textLabel(u"We're here to help!"_s, 36, QFont::DemiBold, Ink);
+    QLabel *heading = centredText(u"We're here to help!"_s, 36, QFont::DemiBold, Ink);
     heading->setObjectName(u"heading"_s);
     form->addWidget(heading);
     form->addSpacing(12);
-    QLabel *subheading = textLabel(u"Feel free to reach out by submitting your grievance below."_s, 18,
-                                   QFont::Normal, QColor::fromRgba(0xFF757575));
+    QLabel *subheading = centredText(u"Feel free to reach out by submitting your grievance below."_s, 18,
+                                     QFont::Normal, QColor::fromRgba(0xFF757575));
     subheading->setObjectName(u"subheading"_s);
     form->addWidget(subheading);
     form->addSpacing(50);

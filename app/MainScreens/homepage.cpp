@@ -16,6 +16,7 @@
 #include "velnor/ui/half_triangle_dots.h"
 #include "velnor/ui/icon_label.h"
 #include "velnor/ui/navigator.h"
+#include "velnor/ui/text_style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,16 +46,8 @@ void printLine(const QString &line)
 
 QLabel *whiteText(const QString &text, int pixelSize, QWidget *parent = nullptr)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    if (pixelSize > 0) {
-        QFont font = label->font();
-        font.setPixelSize(pixelSize);
-        label->setFont(font);
-    }
+    QLabel *label = ui::textLabel(text, pixelSize, QFont::Normal, Qt::white);
+    label->setParent(parent);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

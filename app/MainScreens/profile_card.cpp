@@ -2,6 +2,8 @@
 
 #include "soft_shadow.h"
 
+#include "velnor/ui/text_style.h"
+
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -14,18 +16,10 @@ namespace {
 
 QLabel *line(const QString &objectName, int pixelSize, bool bold, const QColor &color)
 {
-    auto *label = new QLabel;
+    QLabel *label = ui::textLabel({}, pixelSize, bold ? QFont::Bold : QFont::Normal, color);
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 

@@ -11,6 +11,7 @@
 #include "velnor/ui/lazy_grid.h"
 #include "velnor/ui/navigator.h"
 #include "velnor/ui/search_field.h"
+#include "velnor/ui/text_style.h"
 #include "velnor/values/serial_worker.h"
 
 #include <QVBoxLayout>
@@ -163,13 +164,7 @@ std::pair<char32_t, QRgb> kindIcon(const QString &fileKind)
 ui::ElidedLabel *cardText(const QString &text, int pixelSize, QRgb colour)
 {
     auto *label = new ui::ElidedLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(QFont::Bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
-    label->setPalette(palette);
+    ui::styleText(label, pixelSize, QFont::Bold, QColor::fromRgba(colour));
     return label;
 }
 
