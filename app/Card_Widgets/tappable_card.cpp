@@ -4,7 +4,6 @@
 
 #include "velnor/ui/accessible_control.h"
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -15,7 +14,7 @@ TappableCard::TappableCard(const QString &title, const Look &look, QWidget *pare
 {
     // A button to a screen reader, whose press taps the card.
     ui::setAccessibleControl(this, QAccessible::Button, title);
-    setFocusPolicy(Qt::TabFocus);
+    ui::setKeyboardOperable(this);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -50,25 +49,7 @@ void TappableCard::mouseReleaseEvent(QMouseEvent *event)
     const bool released = m_pressed && event->button() == Qt::LeftButton && inside;
     m_pressed = false;
     if (released)
-        tap();
-}
-
-void TappableCard::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        tap();
-        return;
-    default:
-        QWidget::keyPressEvent(event);
-    }
-}
-
-void TappableCard::tap()
-{
-    onTap();
+        onTap();
 }
 
 } // namespace velnor::app
