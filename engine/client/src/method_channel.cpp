@@ -55,34 +55,74 @@ namespace detail {
 namespace {
 struct PendingCall
 {
-    std::function<void(Reply)> onReply;
-    QByteArray channel;
+    std::function<void(std::optional<QByteArray>)> onReply;
 };
 
 void receiveReply(const uint8_t *data, size_t size, void *userData)
 {
     std::unique_ptr<PendingCall> pending(static_cast<PendingCall *>(userData));
     if (!data) {
-        pending->onReply(MethodError{QString::fromLatin1(kNoHandler),
-                                     QStringLiteral("No handler is registered for the channel \"%1\".")
-                                         .arg(QString::fromUtf8(pending->channel)),
-                                     {}});
+        pending->onReply(std::nullopt);
         return;
     }
-    pending->onReply(decodeReply(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))));
+    pending->onReply(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
 }
+
+MethodError noHandler(const QByteArray &channel)
+{
+    return MethodError{
+        QString::fromLatin1(kNoHandler),
+        QStringLiteral("No handler is registered for the channel \"%1\".").arg(QString::fromUtf8(channel)),
+        {}};
+}
+
 } // namespace
+
+void sendRawCall(UiMessengerRef messenger, const QByteArray &channel, const QByteArray &message,
+                 std::function<void(std::optional<QByteArray>)> onReply)
+{
+    auto *pending = new PendingCall{std::move(onReply)};
+    if (!UiMessengerSend(messenger, channel.constData(),
+                         reinterpret_cast<const uint8_t *>(message.constData()), size_t(message.size()),
+                         &receiveReply, pending)) {
+        receiveReply(nullptr, 0, pending);
+    }
+}
 
 void sendMethodCall(UiMessengerRef messenger, const QByteArray &channel, const MethodCall &call,
                     std::function<void(Reply)> onReply)
 {
-    auto *pending = new PendingCall{std::move(onReply), channel};
-    const QByteArray bytes = encodeMethodCall(call);
-    if (!UiMessengerSend(messenger, channel.constData(), reinterpret_cast<const uint8_t *>(bytes.constData()),
-                         size_t(bytes.size()), &receiveReply, pending)) {
-        receiveReply(nullptr, 0, pending);
-    }
+    sendRawCall(messenger, channel, encodeMethodCall(call),
+                [channel, onReply = std::move(onReply)](std::optional<QByteArray> bytes) {
+                    onReply(bytes ? decodeReply(*bytes) : Reply(noHandler(channel)));
+                });
 }
+
+namespace {
+// Awaits the bytes of one reply, or the reason there are none.
+struct RawReplyAwaiter
+{
+    UiMessengerRef messenger;
+    QByteArray channel;
+    QByteArray message;
+    QByteArray reply;
+    std::optional<MethodError> error;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle)
+    {
+        sendRawCall(messenger, channel, message, [this, handle](std::optional<QByteArray> bytes) {
+            if (bytes)
+                reply = std::move(*bytes);
+            else
+                error = noHandler(channel);
+            handle.resume();
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
 
 } // namespace detail
 
@@ -99,6 +139,16 @@ QCoro::Task<QCborValue> MethodChannel::call(QString method, QCborValue arguments
     if (auto *error = std::get_if<MethodError>(&reply))
         throw ChannelError(std::move(*error));
     co_return std::get<QCborValue>(std::move(reply));
+}
+
+QCoro::Task<QByteArray> MethodChannel::callForBytes(QString method, QCborValue arguments) const
+{
+    detail::RawReplyAwaiter awaiter{
+        m_messenger, m_nameUtf8, encodeMethodCall(MethodCall{method, arguments}), {}, {}};
+    co_await awaiter;
+    if (awaiter.error)
+        throw ChannelError(std::move(*awaiter.error));
+    co_return std::move(awaiter.reply);
 }
 
 } // namespace velnor::engine

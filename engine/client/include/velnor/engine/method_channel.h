@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace velnor::engine {
 
@@ -53,6 +54,9 @@ public:
                       std::function<void(Reply)> onReply) const;
     // The same, awaitable: the value, or a ChannelError.
     QCoro::Task<QCborValue> call(QString method, QCborValue arguments = QCborValue()) const;
+    // The reply as it arrived, to be decoded elsewhere (off the UI thread); a channel that no handler
+    // serves is a ChannelError.
+    QCoro::Task<QByteArray> callForBytes(QString method, QCborValue arguments = QCborValue()) const;
 
 private:
     struct Served;
@@ -67,6 +71,9 @@ private:
 };
 
 namespace detail {
+// Sends an encoded call; onReply gets the reply's bytes, or nothing when no handler serves the channel.
+void sendRawCall(UiMessengerRef messenger, const QByteArray &channel, const QByteArray &message,
+                 std::function<void(std::optional<QByteArray>)> onReply);
 void sendMethodCall(UiMessengerRef messenger, const QByteArray &channel, const MethodCall &call,
                     std::function<void(Reply)> onReply);
 
