@@ -9,6 +9,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +18,25 @@ namespace velnor::app {
 
 using toolkit::CaptionButton;
 using toolkit::WindowFrame;
+
+namespace {
+
+// Every page with a title bar shows the logo: it is read once and kept.
+QPixmap logoPicture()
+{
+    const QString path = toolkit::Binding::ensureInitialized().assetPath(QStringLiteral("assets/logo.png"));
+    QPixmap picture;
+    if (QPixmapCache::find(path, &picture))
+        return picture;
+    // Named as PNG: left to guess, the reader loads every image plugin there is to ask each one.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    picture = QPixmap::fromImage(reader.read());
+    QPixmapCache::insert(path, picture);
+    return picture;
+}
+
+} // namespace
 
 const toolkit::WindowButtonColors &buttonColors()
 {
@@ -85,13 +105,8 @@ WindowTitleBar::WindowTitleBar(QWidget *parent) : QWidget(parent)
     auto *logo = new QLabel;
     logo->setFixedSize(30, 20);
     logo->setScaledContents(true);
-    if (toolkit::Binding::isAttached()) {
-        // Named as PNG: left to guess, the reader loads every image plugin there is to ask each one.
-        QImageReader reader(
-            toolkit::Binding::ensureInitialized().assetPath(QStringLiteral("assets/logo.png")), "png");
-        reader.setAutoDetectImageFormat(false);
-        logo->setPixmap(QPixmap::fromImage(reader.read()));
-    }
+    if (toolkit::Binding::isAttached())
+        logo->setPixmap(logoPicture());
     row->addWidget(logo, 0, Qt::AlignVCenter);
 
     auto *name = new QLabel(QStringLiteral("VELNOR"));

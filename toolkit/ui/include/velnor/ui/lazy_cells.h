@@ -6,9 +6,9 @@
 #include <QRect>
 #include <QWidget>
 
-class QScrollBar;
-
 #include <functional>
+
+class QScrollBar;
 
 namespace velnor::ui {
 
