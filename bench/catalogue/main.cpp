@@ -6,6 +6,7 @@
 #include "RedirectedPages/NotesPage.h"
 #include "RedirectedPages/result_area.h"
 #include "await_sync.h"
+#include "bench_figures.h"
 #include "cloud_fixture.h"
 
 #include "velnor/toolkit/document_db.h"
@@ -19,8 +20,6 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,25 +56,12 @@ QJsonObject catalogue()
     return documents;
 }
 
-qint64 heapInUse()
-{
-    return qint64(mallinfo2().uordblks);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using velnor::bench::heapInUse;
+using velnor::bench::median;
 
 QString figure(const QString &measure, double value, double floor, const QString &unit, double goal)
 {
-    return u"bench-catalogue: %1 %2 %3; floor %4; ratio %5 (goal %6)\n"_s.arg(measure)
-        .arg(value, 0, 'f', 2)
-        .arg(unit)
-        .arg(floor, 0, 'f', 2)
-        .arg(floor > 0 ? value / floor : 0, 0, 'f', 2)
-        .arg(goal);
+    return velnor::bench::figure(u"bench-catalogue"_s, measure, value, unit, floor, QString::number(goal));
 }
 
 // The longest time the UI thread went without turning its event loop between start() and stopMs():

@@ -8,6 +8,7 @@
 
 #include "../../toolkit/ui/src/pdf_page_view.h"
 
+#include "bench_figures.h"
 #include "ui_engine.h"
 
 #include <QAbstractScrollArea>
@@ -67,11 +68,7 @@ bool writeDocument(const QString &path)
     return painter.end();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+using velnor::bench::median;
 
 double residentMegabytes()
 {
@@ -84,8 +81,9 @@ double residentMegabytes()
 
 void report(const char *measure, double value, const char *unit, double floor, double goal)
 {
-    std::printf("bench-reader: %s %.1f %s; floor %.1f; ratio %.2f (goal %.2f)\n", measure, value, unit, floor,
-                value / floor, goal);
+    std::printf("%s", qPrintable(velnor::bench::figure(u"bench-reader"_s, QString::fromUtf8(measure), value,
+                                                       QString::fromUtf8(unit), floor,
+                                                       QString::number(goal, 'f', 2), 1)));
     std::fflush(stdout);
 }
 

@@ -166,10 +166,10 @@ void benchCarousel(QTextStream &out)
 
     out << u"sidebar carousel, 3 slides in a 240x600 sidebar, offscreen, %1 moves\n"_s.arg(Moves);
     out << u"  (floors: the ticks of a bare 800 ms animation; the same pictures, scaled beforehand, copied side by side into a widget of the same size)\n"_s;
-    out << figure(u"carousel frames in an 800 ms move, median"_s, median(frames), u"frames"_s,
+    out << figure(u"bench-ui"_s, u"carousel frames in an 800 ms move, median"_s, median(frames), u"frames"_s,
                   median(floorFrames), u">= 45 frames"_s, 0);
-    out << figure(u"carousel frame time, median"_s, median(paintTimes), u"ms"_s, median(floorTimes),
-                  u"<= 16 ms"_s, 3);
+    out << figure(u"bench-ui"_s, u"carousel frame time, median"_s, median(paintTimes), u"ms"_s,
+                  median(floorTimes), u"<= 16 ms"_s, 3);
     const double idle = *std::max_element(idleRepaints.begin(), idleRepaints.end());
     out << u"bench-ui: sidebar repaints between two moves %1 paints; floor 0; ratio %1 (goal 0)\n"_s.arg(
         idle);

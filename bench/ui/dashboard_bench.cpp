@@ -204,10 +204,11 @@ void benchDashboard(QTextStream &out)
     out << u"dashboard, %1 departments and %1 courses on the embedded local service, 1280x720, offscreen\n"_s
                .arg(ManyCards);
     out << u"  (floor: the signed-in user, both collections and the profile read through the same client)\n"_s;
-    out << figure(u"dashboard open to painted settled frame, median"_s, median(opens), u"ms"_s, median(reads),
-                  u"<= 2"_s);
+    out << figure(u"bench-ui"_s, u"dashboard open to painted settled frame, median"_s, median(opens), u"ms"_s,
+                  median(reads), u"<= 2"_s);
     // Cards of both kinds: the counts are of each kind.
     out << heapFigures(
+        u"bench-ui"_s,
         {u"dashboard"_s, FewCards, ManyCards, fewDashboard, manyDashboard, fewCards, manyCards}, u"<= 1.2"_s);
     out.flush();
 }

@@ -143,12 +143,13 @@ void benchSeeAll(QTextStream &out)
                .arg(Keystrokes)
                .arg(queries.join(u"\", \""_s));
     out << u"  (floor: the same keystroke and frame on the same page with no cards)\n"_s;
-    out << figure(u"see-all keystroke to painted frame, median"_s, quantile(keystroke, 0.5), u"ms"_s,
-                  quantile(floor, 0.5), u"<= 16 ms"_s);
-    out << figure(u"see-all keystroke to painted frame, p95"_s, quantile(keystroke, 0.95), u"ms"_s,
-                  quantile(floor, 0.95), u"<= 16 ms"_s);
+    out << figure(u"bench-ui"_s, u"see-all keystroke to painted frame, median"_s, quantile(keystroke, 0.5),
+                  u"ms"_s, quantile(floor, 0.5), u"<= 16 ms"_s);
+    out << figure(u"bench-ui"_s, u"see-all keystroke to painted frame, p95"_s, quantile(keystroke, 0.95),
+                  u"ms"_s, quantile(floor, 0.95), u"<= 16 ms"_s);
     // The page keeps one lower-cased copy of each name and its index: less than the cards themselves.
-    out << heapFigures({u"see-all"_s, FewCards, ManyCards, fewPage, manyPage, fewCards, manyCards},
+    out << heapFigures(u"bench-ui"_s,
+                       {u"see-all"_s, FewCards, ManyCards, fewPage, manyPage, fewCards, manyCards},
                        u"<= 1"_s);
     out.flush();
 }

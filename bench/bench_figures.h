@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-// What the UI benchmarks share: order statistics, the heap in use, and the one line every figure ends in.
+// What the benchmarks share: order statistics, the heap in use, and the one line every figure ends in.
 namespace velnor::bench {
 
 // The value at fraction q (0..1) of the sorted samples: 0.5 is the median, 0.95 the 95th percentile.
@@ -32,12 +32,12 @@ inline qint64 heapInUse()
     return qint64(mallinfo2().uordblks);
 }
 
-// "bench-ui: <measure> <value> <unit>; floor <value>; ratio <r> (goal <g>)"
-inline QString figure(const QString &measure, double value, const QString &unit, double floor,
-                      const QString &goal, int decimals = 2)
+// "<bench>: <measure> <value> <unit>; floor <value>; ratio <r> (goal <g>)"
+inline QString figure(const QString &bench, const QString &measure, double value, const QString &unit,
+                      double floor, const QString &goal, int decimals = 2)
 {
-    return QStringLiteral("bench-ui: %1 %2 %3; floor %4; ratio %5 (goal %6)\n")
-        .arg(measure)
+    return QStringLiteral("%1: %2 %3 %4; floor %5; ratio %6 (goal %7)\n")
+        .arg(bench, measure)
         .arg(value, 0, 'f', decimals)
         .arg(unit)
         .arg(floor, 0, 'f', decimals)
@@ -58,7 +58,7 @@ struct HeapGrowth
 };
 
 // The two heaps, then the figure: the screen's growth from few to many cards beside the cards' growth.
-inline QString heapFigures(const HeapGrowth &h, const QString &goal)
+inline QString heapFigures(const QString &bench, const HeapGrowth &h, const QString &goal)
 {
     const auto kib = [](qint64 bytes) { return QString::number(bytes / 1024.0, 'f', 0); };
     return QStringLiteral(
@@ -68,7 +68,8 @@ inline QString heapFigures(const HeapGrowth &h, const QString &goal)
                .arg(kib(h.screenMany))
                .arg(h.many)
                .arg(kib(h.cardsFew), kib(h.cardsMany)) +
-           figure(QStringLiteral("%1 heap growth from %2 to %3 cards").arg(h.screen).arg(h.few).arg(h.many),
+           figure(bench,
+                  QStringLiteral("%1 heap growth from %2 to %3 cards").arg(h.screen).arg(h.few).arg(h.many),
                   (h.screenMany - h.screenFew) / 1024.0, QStringLiteral("KiB"),
                   (h.cardsMany - h.cardsFew) / 1024.0, goal, 0);
 }
