@@ -5,6 +5,8 @@
 #include "document_store.h"
 #include "value_codec.h"
 
+#include <velnor/values/rfc3339.h>
+
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +16,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using velnor::localcloud::Service;
@@ -32,6 +35,14 @@ QByteArray queryBody(const QString &collection, const QString &field, const QJso
     const QJsonObject query{{u"from"_s, QJsonArray{QJsonObject{{u"collectionId"_s, collection}}}},
                             {u"where"_s, QJsonObject{{u"fieldFilter"_s, filter}}}};
     return QJsonDocument(QJsonObject{{u"structuredQuery"_s, query}}).toJson(QJsonDocument::Compact);
+}
+
+// Replies give 0, 3, 6 or 9 fractional digits, so their texts do not sort as the times they name.
+bool notBefore(const QJsonValue &later, const QJsonValue &earlier)
+{
+    const auto a = velnor::values::timestampFromRfc3339(later.toString());
+    const auto b = velnor::values::timestampFromRfc3339(earlier.toString());
+    return a && b && std::pair(a->seconds, a->nanos) >= std::pair(b->seconds, b->nanos);
 }
 
 QStringList idsOf(const QJsonArray &documents)
@@ -313,7 +324,10 @@ void tst_LocalcloudDocuments::setReplacesTheWholeDocument()
     QCOMPARE(read.object().value(u"fields").toObject(),
              QJsonObject({{u"college/University"_s, str(u"X"_s)}}));
     QCOMPARE(read.object().value(u"createTime"), first.object().value(u"createTime"));
-    QVERIFY(read.object().value(u"updateTime").toString() >= first.object().value(u"updateTime").toString());
+    const QJsonValue firstUpdate = first.object().value(u"updateTime");
+    const QJsonValue readUpdate = read.object().value(u"updateTime");
+    QVERIFY2(notBefore(readUpdate, firstUpdate),
+             qPrintable(u"updated at %1, then at %2"_s.arg(firstUpdate.toString(), readUpdate.toString())));
 
     // A replaced value is no longer found by a query on it.
     putDocument(u"notes/replaced"_s, {{u"department"_s, str(u"Old"_s)}});
