@@ -64,6 +64,23 @@ std::optional<Account> Accounts::find(const QString &localId)
 
 std::optional<Account> Accounts::create(const QString &email, const QString &password, QString *error)
 {
+    const auto made = createAccount(email, password, false, error);
+    return made ? std::optional(made->account) : std::nullopt;
+}
+
+std::optional<Session> Accounts::signUp(const QString &email, const QString &password, QString *error)
+{
+    return createAccount(email, password, true, error);
+}
+
+QString Accounts::storeError() const
+{
+    return u"INTERNAL_ERROR : Nothing was stored: %1."_s.arg(m_db.failureReason());
+}
+
+std::optional<Session> Accounts::createAccount(const QString &email, const QString &password,
+                                               bool startSession, QString *error)
+{
     const QByteArray utf8 = password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     // Hashing is slow on purpose; it runs before the store is locked.
@@ -72,7 +89,7 @@ std::optional<Account> Accounts::create(const QString &email, const QString &pas
         return std::nullopt;
     }
     const qint64 now = nowMs();
-    Account account{randomIdentifier(28), email, now, now, now};
+    Session session{{randomIdentifier(28), email, now, now, now}, {}};
     QMutexLocker lock(&m_db.lock());
     Transaction tx(m_db);
     {
@@ -85,21 +102,23 @@ std::optional<Account> Accounts::create(const QString &email, const QString &pas
     }
     Statement st(m_db, "INSERT INTO accounts(local_id, email, password_hash, created_ms, password_updated_ms,"
                        " last_login_ms) VALUES(?, ?, ?, ?, ?, ?)");
-    st.bind(1, account.localId)
+    st.bind(1, session.account.localId)
         .bind(2, email)
         .bind(3, QByteArray(hash))
         .bind(4, now)
         .bind(5, now)
         .bind(6, now);
     st.step();
-    if (st.failed() || !tx.commit()) {
-        *error = u"INTERNAL_ERROR"_s;
+    if (!st.failed() && startSession)
+        session.refreshToken = insertRefreshToken(session.account.localId);
+    if (st.failed() || (startSession && session.refreshToken.isEmpty()) || !tx.commit()) {
+        *error = storeError();
         return std::nullopt;
     }
-    return account;
+    return session;
 }
 
-std::optional<Account> Accounts::signIn(const QString &email, const QString &password, QString *error)
+std::optional<Session> Accounts::signIn(const QString &email, const QString &password, QString *error)
 {
     if (isLockedOut(email)) {
         *error = u"TOO_MANY_ATTEMPTS_TRY_LATER"_s;
@@ -125,14 +144,20 @@ std::optional<Account> Accounts::signIn(const QString &email, const QString &pas
         QMutexLocker lock(&m_failuresLock);
         m_failures.remove(email);
     }
-    account->lastLoginMs = nowMs();
+    Session session{*account, {}};
+    session.account.lastLoginMs = nowMs();
     QMutexLocker lock(&m_db.lock());
     Transaction tx(m_db);
     Statement st(m_db, "UPDATE accounts SET last_login_ms = ? WHERE local_id = ?");
-    st.bind(1, account->lastLoginMs).bind(2, account->localId);
+    st.bind(1, session.account.lastLoginMs).bind(2, session.account.localId);
     st.step();
-    tx.commit();
-    return account;
+    if (!st.failed())
+        session.refreshToken = insertRefreshToken(session.account.localId);
+    if (st.failed() || session.refreshToken.isEmpty() || !tx.commit()) {
+        *error = storeError();
+        return std::nullopt;
+    }
+    return session;
 }
 
 bool Accounts::isLockedOut(const QString &email)
@@ -175,13 +200,11 @@ void Accounts::pruneFailures(qint64 now)
     m_pruneAt = std::max<qsizetype>(minPruneSize, 2 * (m_failures.size() + m_lockedUntil.size()));
 }
 
-QByteArray Accounts::issueRefreshToken(const QString &localId)
+QByteArray Accounts::insertRefreshToken(const QString &localId)
 {
     QByteArray raw(32, Qt::Uninitialized);
     randombytes_buf(raw.data(), size_t(raw.size()));
     const QByteArray token = raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    QMutexLocker lock(&m_db.lock());
-    Transaction tx(m_db);
     Statement st(m_db, "INSERT INTO refresh_tokens(token_hash, local_id, created_ms) VALUES(?, ?, ?)");
     st.bindBlob(1, tokenHash(token)).bind(2, localId).bind(3, nowMs());
     st.step();
@@ -191,7 +214,7 @@ QByteArray Accounts::issueRefreshToken(const QString &localId)
                           " ORDER BY created_ms DESC, rowid DESC LIMIT ?2)");
     prune.bind(1, localId).bind(2, qint64(maxRefreshTokens));
     prune.step();
-    if (st.failed() || prune.failed() || !tx.commit())
+    if (st.failed() || prune.failed())
         return {};
     return token;
 }

@@ -20,6 +20,13 @@ struct Account
     qint64 lastLoginMs = 0;
 };
 
+// A signed-in account and the refresh token of its new session.
+struct Session
+{
+    Account account;
+    QByteArray refreshToken;
+};
+
 // E-mail/password accounts: argon2id password hashes, hashed refresh tokens, and a brake on
 // repeated failed sign-ins per address. Failures set *error to the service's error string.
 class Accounts final
@@ -37,16 +44,23 @@ public:
     explicit Accounts(Database &db);
 
     std::optional<Account> create(const QString &email, const QString &password, QString *error);
-    std::optional<Account> signIn(const QString &email, const QString &password, QString *error);
+    // The account and its first session, or neither. A new session's refresh token is random;
+    // only its hash is kept.
+    std::optional<Session> signUp(const QString &email, const QString &password, QString *error);
+    // The new last sign-in time and the new session, or neither.
+    std::optional<Session> signIn(const QString &email, const QString &password, QString *error);
     std::optional<Account> find(const QString &localId);
-    // A new random refresh token for the account; only its hash is kept.
-    QByteArray issueRefreshToken(const QString &localId);
     std::optional<Account> redeemRefreshToken(const QByteArray &token);
     bool isEmpty();
     // Addresses with recent failed sign-ins or a lockout, as held in memory.
     qsizetype trackedFailures();
 
 private:
+    std::optional<Session> createAccount(const QString &email, const QString &password, bool startSession,
+                                         QString *error);
+    // Inside the caller's transaction; empty when it could not be stored.
+    QByteArray insertRefreshToken(const QString &localId);
+    QString storeError() const;
     std::optional<Account> findBy(const char *sql, const QByteArray &key, QByteArray *passwordHash = nullptr);
     bool isLockedOut(const QString &email);
     void recordFailure(const QString &email);

@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace velnor::localcloud::detail {
 
-Database::Database(const QString &filePath)
+Database::Database(const QString &filePath) : m_path(filePath)
 {
     if (filePath.isEmpty()) {
         m_error = u"No store file."_s;
@@ -26,7 +26,8 @@ Database::Database(const QString &filePath)
     // write survives a crash or power loss.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL") ||
         !exec("PRAGMA foreign_keys=ON") || !createSchema()) {
-        m_error = u"Cannot prepare %1: %2"_s.arg(filePath, lastError());
+        if (m_error.isEmpty())
+            m_error = failure();
         sqlite3_close(m_db);
         m_db = nullptr;
     }
@@ -42,7 +43,17 @@ Database::~Database()
 
 bool Database::exec(const char *sql)
 {
-    return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        noteFailure(rc);
+    return rc == SQLITE_OK;
+}
+
+void Database::rollback()
+{
+    // Not noted: after a failed commit there may be nothing left to roll back, and the reason
+    // that matters is the commit's.
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool Database::inTransaction() const
@@ -50,9 +61,35 @@ bool Database::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
-QString Database::lastError() const
+void Database::noteFailure(int resultCode)
 {
-    return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : m_error;
+    m_failureCode = resultCode & 0xff;
+    m_failureMessage = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(resultCode));
+}
+
+bool Database::isDamaged() const
+{
+    return m_failureCode == SQLITE_CORRUPT || m_failureCode == SQLITE_NOTADB;
+}
+
+QString Database::failure() const
+{
+    if (isDamaged())
+        return u"The store %1 is damaged (%2). Put back a copy of it from a backup; velnor-cloud never "
+               u"deletes it."_s.arg(m_path, m_failureMessage);
+    if (m_failureCode == SQLITE_FULL)
+        return u"The disk holding the store %1 is full. Nothing half-done was kept; free some space and "
+               u"try again."_s.arg(m_path);
+    return u"The store %1 could not be used: %2."_s.arg(m_path, m_failureMessage);
+}
+
+QString Database::failureReason() const
+{
+    if (isDamaged())
+        return u"the store is damaged"_s;
+    if (m_failureCode == SQLITE_FULL)
+        return u"the disk holding the store is full"_s;
+    return u"the store failed (%1)"_s.arg(m_failureMessage);
 }
 
 sqlite3_stmt *Database::prepared(const char *sql)
@@ -62,8 +99,11 @@ sqlite3_stmt *Database::prepared(const char *sql)
     if (sqlite3_stmt *stmt = m_statements.value(sql))
         return stmt;
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK)
+    if (const int rc = sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        rc != SQLITE_OK) {
+        noteFailure(rc);
         return nullptr;
+    }
     m_statements.insert(sql, stmt);
     return stmt;
 }
@@ -108,7 +148,7 @@ bool Database::createSchema()
     return ok && tx.commit();
 }
 
-Statement::Statement(Database &db, const char *sql) : m_stmt(db.prepared(sql))
+Statement::Statement(Database &db, const char *sql) : m_db(db), m_stmt(db.prepared(sql))
 {
     m_failed = m_stmt == nullptr;
 }
@@ -151,8 +191,10 @@ bool Statement::step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
         m_failed = true;
+        m_db.noteFailure(rc);
+    }
     return false;
 }
 
@@ -182,7 +224,7 @@ Transaction::Transaction(Database &db) : m_db(db)
 Transaction::~Transaction()
 {
     if (m_active && !m_nested)
-        m_db.exec("ROLLBACK");
+        m_db.rollback();
 }
 
 bool Transaction::commit()
@@ -192,7 +234,7 @@ bool Transaction::commit()
     m_active = false;
     if (m_nested || m_db.exec("COMMIT"))
         return true;
-    m_db.exec("ROLLBACK");
+    m_db.rollback();
     return false;
 }
 

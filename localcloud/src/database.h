@@ -28,14 +28,24 @@ public:
 
     sqlite3_stmt *prepared(const char *sql);
     bool exec(const char *sql);
+    void rollback();
     bool inTransaction() const;
-    QString lastError() const;
+
+    // The last failed step, kept until the next one fails: what it met, for the operator, naming
+    // the file and what to do; and the same without the path, for a client's reply.
+    void noteFailure(int resultCode);
+    QString failure() const;
+    QString failureReason() const;
+    bool isDamaged() const;
 
 private:
     bool createSchema();
 
     sqlite3 *m_db = nullptr;
+    QString m_path;
     QString m_error;
+    int m_failureCode = 0;
+    QString m_failureMessage;
     QRecursiveMutex m_lock;
     QHash<const char *, sqlite3_stmt *> m_statements;
 };
@@ -62,6 +72,7 @@ public:
     qint64 integer(int column) const;
 
 private:
+    Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
     bool m_failed = false;
 };

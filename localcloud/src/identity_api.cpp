@@ -26,6 +26,12 @@ QString expiresIn()
     return QString::number(TokenSigner::lifetimeSeconds);
 }
 
+// The service's own failures are 500s; everything else is the caller's.
+Response authFailure(const QString &error)
+{
+    return Replies::authError(error, error.startsWith(u"INTERNAL_ERROR") ? 500 : 400);
+}
+
 } // namespace
 
 IdentityApi::IdentityApi(Accounts &accounts, TokenSigner &signer, const QString &projectId)
@@ -65,14 +71,14 @@ Response IdentityApi::handle(const Request &request)
     return lookup(doc->object());
 }
 
-QJsonObject IdentityApi::sessionReply(const Account &account)
+QJsonObject IdentityApi::sessionReply(const Session &session)
 {
-    const QByteArray refreshToken = m_accounts.issueRefreshToken(account.localId);
+    const Account &account = session.account;
     return QJsonObject{{u"localId"_s, account.localId},
                        {u"email"_s, account.email},
                        {u"idToken"_s, QString::fromLatin1(m_signer.sign(account.localId, account.email,
                                                                         account.lastLoginMs / 1000))},
-                       {u"refreshToken"_s, QString::fromLatin1(refreshToken)},
+                       {u"refreshToken"_s, QString::fromLatin1(session.refreshToken)},
                        {u"expiresIn"_s, expiresIn()}};
 }
 
@@ -90,10 +96,10 @@ Response IdentityApi::signUp(const QJsonObject &body)
     if (password.toUcs4().size() < 6)
         return Replies::authError(weakPassword);
     QString error;
-    const auto account = m_accounts.create(email, password, &error);
-    if (!account)
-        return Replies::authError(error, error == u"INTERNAL_ERROR" ? 500 : 400);
-    QJsonObject reply = sessionReply(*account);
+    const auto session = m_accounts.signUp(email, password, &error);
+    if (!session)
+        return authFailure(error);
+    QJsonObject reply = sessionReply(*session);
     reply.insert(u"kind"_s, u"identitytoolkit#SignupNewUserResponse"_s);
     return Replies::json(reply);
 }
@@ -108,10 +114,10 @@ Response IdentityApi::signIn(const QJsonObject &body)
     if (password.isEmpty())
         return Replies::authError(u"MISSING_PASSWORD"_s);
     QString error;
-    const auto account = m_accounts.signIn(email, password, &error);
-    if (!account)
-        return Replies::authError(error);
-    QJsonObject reply = sessionReply(*account);
+    const auto session = m_accounts.signIn(email, password, &error);
+    if (!session)
+        return authFailure(error);
+    QJsonObject reply = sessionReply(*session);
     reply.insert(u"kind"_s, u"identitytoolkit#VerifyPasswordResponse"_s);
     reply.insert(u"displayName"_s, QString());
     reply.insert(u"registered"_s, true);

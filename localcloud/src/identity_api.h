@@ -8,7 +8,7 @@ namespace velnor::localcloud::detail {
 
 class Accounts;
 class TokenSigner;
-struct Account;
+struct Session;
 
 // Identity Toolkit v1 (accounts:signUp, accounts:signInWithPassword, accounts:lookup) and the
 // Secure Token refresh, with the real services' request and reply shapes.
@@ -26,7 +26,7 @@ private:
     Response signIn(const QJsonObject &body);
     Response lookup(const QJsonObject &body);
     Response refresh(const Request &request);
-    QJsonObject sessionReply(const Account &account);
+    QJsonObject sessionReply(const Session &session);
 
     Accounts &m_accounts;
     TokenSigner &m_signer;

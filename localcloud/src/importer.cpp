@@ -115,12 +115,12 @@ int Importer::importFile(const QString &dataDir, const QString &filePath, QStrin
     Transaction tx(db);
     for (const auto &[parent, id, fields] : std::as_const(writes)) {
         if (store.write(parent, id, fields, false, nullptr) == DocumentStore::Write::Failed) {
-            *error = u"Cannot write %1/%2: %3"_s.arg(parent, id, db.lastError());
+            *error = u"Cannot write %1/%2: %3"_s.arg(parent, id, db.failure());
             return -1;
         }
     }
     if (!tx.commit()) {
-        *error = u"Cannot commit the import: %1"_s.arg(db.lastError());
+        *error = u"Cannot commit the import: %1"_s.arg(db.failure());
         return -1;
     }
     return int(writes.size());

@@ -83,7 +83,9 @@ QString Service::errorString() const
     if (!m_impl->database.isOpen())
         return m_impl->database.errorString();
     if (!m_impl->signer.isReady())
-        return u"The token secret could not be stored: %1"_s.arg(m_impl->database.lastError());
+        return m_impl->database.isDamaged()
+                   ? m_impl->database.failure()
+                   : u"The token secret could not be read or stored. %1"_s.arg(m_impl->database.failure());
     return {};
 }
 

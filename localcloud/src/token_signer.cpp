@@ -29,6 +29,8 @@ TokenSigner::TokenSigner(Database &db)
         Statement st(db, "SELECT value FROM meta WHERE key = 'token_secret'");
         if (st.step())
             m_secret = st.blob(0);
+        else if (st.failed())
+            return; // unreadable is not missing: a new secret would end every session
     }
     if (m_secret.size() == 32)
         return;

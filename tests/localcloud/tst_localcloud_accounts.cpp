@@ -1,4 +1,5 @@
 #include "cloud_caller.h"
+#include "full_disk.h"
 
 #include "accounts.h"
 #include "clock.h"
@@ -38,6 +39,8 @@ private slots:
     void onlyTheNewestRefreshTokensStay();
     void failedSignInsOfThePastAreForgotten();
     void storeIsPrivateToItsOwner();
+    void fullDiskStoresNothingHalfDone_data();
+    void fullDiskStoresNothingHalfDone();
 
 private:
     QJsonObject credentials(const QString &email, const QString &password) const
@@ -56,6 +59,7 @@ private:
         return {response.status, QJsonDocument::fromJson(response.body)};
     }
 
+    FullDisk m_disk; // before the service opens its files
     QTemporaryDir m_dir;
     std::unique_ptr<Service> m_service;
     std::unique_ptr<CloudCaller> m_cloud;
@@ -73,6 +77,7 @@ void tst_LocalcloudAccounts::initTestCase()
 void tst_LocalcloudAccounts::cleanup()
 {
     Clock::setOffsetSecondsForTesting(0);
+    m_disk.free();
 }
 
 void tst_LocalcloudAccounts::signUpAnswersASession()
@@ -355,6 +360,48 @@ void tst_LocalcloudAccounts::storeIsPrivateToItsOwner()
             QVERIFY2(file.permissions() == ownerFile, qPrintable(file.fileName()));
     }
 #endif
+}
+
+void tst_LocalcloudAccounts::fullDiskStoresNothingHalfDone_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::newRow("sign-up") << QByteArray("signUp");
+    QTest::newRow("sign-in") << QByteArray("signInWithPassword");
+}
+
+void tst_LocalcloudAccounts::fullDiskStoresNothingHalfDone()
+{
+    QFETCH(QByteArray, method);
+    const QJsonObject student = credentials(u"%1@example.com"_s.arg(QLatin1String(method)), u"secret-1"_s);
+    if (method == "signInWithPassword")
+        QCOMPARE(m_cloud->auth("signUp", student).status, 200);
+    const QByteArray open =
+        m_cloud->auth("signInWithPassword", credentials(u"taken@example.com"_s, u"secret-1"_s))
+            .object()
+            .value(u"refreshToken")
+            .toString()
+            .toLatin1();
+    QVERIFY(!open.isEmpty());
+
+    m_disk.fill();
+    const CloudReply refused = m_cloud->auth(method, student);
+    // A session already open goes on: renewing it only reads.
+    const int renewal = refresh("grant_type=refresh_token&refresh_token=" + open).status;
+    m_disk.free();
+
+    QCOMPARE(refused.status, 500);
+    QVERIFY2(refused.errorMessage().startsWith(u"INTERNAL_ERROR : "_s) &&
+                 refused.errorMessage().contains(u"the disk holding the store is full"_s),
+             qPrintable(refused.errorMessage()));
+    QVERIFY(!refused.object().contains(u"refreshToken"));
+    QCOMPARE(renewal, 200);
+
+    // Once there is room the same step succeeds without a restart: a sign-up left no account behind.
+    const CloudReply again = m_cloud->auth(method, student);
+    QCOMPARE(again.status, 200);
+    const QByteArray token = again.object().value(u"refreshToken").toString().toLatin1();
+    QVERIFY(!token.isEmpty());
+    QCOMPARE(refresh("grant_type=refresh_token&refresh_token=" + token).status, 200);
 }
 
 QTEST_GUILESS_MAIN(tst_LocalcloudAccounts)
