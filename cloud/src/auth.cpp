@@ -16,7 +16,7 @@ namespace velnor::cloud {
 namespace {
 
 // Refresh this long before the service would refuse the token.
-constexpr auto refreshMargin = 5min;
+constexpr auto kRefreshMargin = 5min;
 
 QDateTime expiry(const QDateTime &now, const QJsonValue &expiresIn)
 {
@@ -190,7 +190,7 @@ QCoro::Task<QString> Auth::idToken(bool forceRefresh)
     if (!m_session)
         co_return QString();
     const bool stale = m_session->idToken.isEmpty() || !m_session->expiresAt.isValid() ||
-                       now().addSecs(std::chrono::seconds(refreshMargin).count()) >= m_session->expiresAt;
+                       now().addSecs(std::chrono::seconds(kRefreshMargin).count()) >= m_session->expiresAt;
     if (forceRefresh || stale)
         co_await refresh();
     co_return m_session ? m_session->idToken : QString();

@@ -34,19 +34,19 @@ QString Error::text() const
 
 QString Error::authCode(const QString &serviceCode)
 {
-    static const QHash<QString, QString> renamed{
+    static const QHash<QString, QString> kRenamedCodes{
         {u"EMAIL_NOT_FOUND"_s, u"user-not-found"_s},
         {u"INVALID_PASSWORD"_s, u"wrong-password"_s},
         {u"EMAIL_EXISTS"_s, u"email-already-in-use"_s},
         {u"TOO_MANY_ATTEMPTS_TRY_LATER"_s, u"too-many-requests"_s},
         {u"INVALID_LOGIN_CREDENTIALS"_s, u"invalid-credential"_s},
     };
-    return renamed.value(serviceCode, kebab(serviceCode));
+    return kRenamedCodes.value(serviceCode, kebab(serviceCode));
 }
 
 QString Error::defaultAuthMessage(const QString &code)
 {
-    static const QHash<QString, QString> messages{
+    static const QHash<QString, QString> kDefaultMessages{
         {u"user-not-found"_s,
          u"There is no user record corresponding to this identifier. The user may have been deleted."_s},
         {u"wrong-password"_s, u"The password is invalid or the user does not have a password."_s},
@@ -69,7 +69,7 @@ QString Error::defaultAuthMessage(const QString &code)
          u"A network error (such as timeout, interrupted connection or unreachable host) has occurred."_s},
         {u"no-current-user"_s, u"No user is currently signed in."_s},
     };
-    return messages.value(code, u"An internal error has occurred."_s);
+    return kDefaultMessages.value(code, u"An internal error has occurred."_s);
 }
 
 Error Error::fromAuthReply(const QByteArray &body)
@@ -91,11 +91,11 @@ Error Error::fromFirestoreReply(int httpStatus, const QByteArray &body)
     QString status = error.value(u"status"_s).toString();
     if (status.isEmpty()) {
         // No canonical status in the reply: derive it from the HTTP status.
-        static const QHash<int, QString> byHttp{{400, u"INVALID_ARGUMENT"_s},  {401, u"UNAUTHENTICATED"_s},
-                                                {403, u"PERMISSION_DENIED"_s}, {404, u"NOT_FOUND"_s},
-                                                {409, u"ALREADY_EXISTS"_s},    {429, u"RESOURCE_EXHAUSTED"_s},
-                                                {503, u"UNAVAILABLE"_s},       {504, u"DEADLINE_EXCEEDED"_s}};
-        status = byHttp.value(httpStatus, u"UNKNOWN"_s);
+        static const QHash<int, QString> kStatusByHttp{
+            {400, u"INVALID_ARGUMENT"_s}, {401, u"UNAUTHENTICATED"_s},  {403, u"PERMISSION_DENIED"_s},
+            {404, u"NOT_FOUND"_s},        {409, u"ALREADY_EXISTS"_s},   {429, u"RESOURCE_EXHAUSTED"_s},
+            {503, u"UNAVAILABLE"_s},      {504, u"DEADLINE_EXCEEDED"_s}};
+        status = kStatusByHttp.value(httpStatus, u"UNKNOWN"_s);
     }
     QString message = error.value(u"message"_s).toString();
     if (message.isEmpty())

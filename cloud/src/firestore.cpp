@@ -114,10 +114,10 @@ Firestore::Firestore(Endpoints endpoints, std::shared_ptr<Transport> transport, 
 
 QString Firestore::generateId()
 {
-    static const QString alphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"_s;
+    static const QString kIdAlphabet = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"_s;
     QString id;
     for (int i = 0; i < 20; ++i)
-        id += alphabet.at(QRandomGenerator::system()->bounded(int(alphabet.size())));
+        id += kIdAlphabet.at(QRandomGenerator::system()->bounded(int(kIdAlphabet.size())));
     return id;
 }
 

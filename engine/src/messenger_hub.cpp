@@ -75,8 +75,8 @@ bool MessengerHub::respond(UiResponseHandle response, const uint8_t *data, size_
         this,
         [pending, bytes] {
             // An empty answer still counts as an answer: give the reply callback a valid pointer.
-            static const uint8_t empty = 0;
-            const auto *p = bytes.isEmpty() ? &empty : reinterpret_cast<const uint8_t *>(bytes.constData());
+            static const uint8_t kEmpty = 0;
+            const auto *p = bytes.isEmpty() ? &kEmpty : reinterpret_cast<const uint8_t *>(bytes.constData());
             pending.reply(p, size_t(bytes.size()), pending.userData);
         },
         Qt::QueuedConnection);

@@ -59,7 +59,7 @@ private Q_SLOTS:
         const ChannelCodec app;
         const Value held(Reference{Root + u"/notes/abc"_s});
         const QCborValue wire = plugin.encode(held);
-        QCOMPARE(wire, QCborValue(QCborTag(ChannelCodec::ReferenceTag), u"notes/abc"_s));
+        QCOMPARE(wire, QCborValue(QCborTag(ChannelCodec::kReferenceTag), u"notes/abc"_s));
         QCOMPARE(app.decode(wire), std::optional<Value>(Value(Reference{u"notes/abc"_s})));
         QCOMPARE(plugin.decode(app.encode(Value(Reference{u"notes/abc"_s}))), std::optional<Value>(held));
     }
@@ -78,17 +78,17 @@ private Q_SLOTS:
         QTest::newRow("nanos out of range")
             << QCborValue(QCborTag(1001), QCborMap{{1, 0}, {-9, 1'000'000'000}});
         QTest::newRow("seconds missing") << QCborValue(QCborTag(1001), QCborMap{{-9, 0}});
-        QTest::newRow("reference not text") << QCborValue(QCborTag(ChannelCodec::ReferenceTag), 7);
+        QTest::newRow("reference not text") << QCborValue(QCborTag(ChannelCodec::kReferenceTag), 7);
         QTest::newRow("geo point of three")
-            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{1, 2, 3});
+            << QCborValue(QCborTag(ChannelCodec::kGeoPointTag), QCborArray{1, 2, 3});
         QTest::newRow("geo point of text")
-            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{u"1"_s, 2});
+            << QCborValue(QCborTag(ChannelCodec::kGeoPointTag), QCborArray{u"1"_s, 2});
         QTest::newRow("geo point with NaN")
-            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{std::nan(""), 0.0});
+            << QCborValue(QCborTag(ChannelCodec::kGeoPointTag), QCborArray{std::nan(""), 0.0});
         QTest::newRow("latitude beyond a pole")
-            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{90.5, 0.0});
+            << QCborValue(QCborTag(ChannelCodec::kGeoPointTag), QCborArray{90.5, 0.0});
         QTest::newRow("longitude beyond the date line")
-            << QCborValue(QCborTag(ChannelCodec::GeoPointTag), QCborArray{0.0, -180.5});
+            << QCborValue(QCborTag(ChannelCodec::kGeoPointTag), QCborArray{0.0, -180.5});
         QTest::newRow("bad item deep in an array")
             << QCborValue(QCborArray{1, QCborValue(QCborTag(40003), 1)});
         QTest::newRow("map with a number key") << QCborValue(QCborMap{{1, u"x"_s}});

@@ -56,11 +56,11 @@ QCborValue ChannelCodec::encode(const Value &value) const
         const QString prefix = m_documentsRoot + u'/';
         if (!m_documentsRoot.isEmpty() && name.startsWith(prefix))
             name = name.mid(prefix.size());
-        return QCborValue(QCborTag(ReferenceTag), name);
+        return QCborValue(QCborTag(kReferenceTag), name);
     }
     case Kind::GeoPoint: {
         const GeoPoint g = value.toGeoPoint();
-        return QCborValue(QCborTag(GeoPointTag), QCborArray{g.latitude, g.longitude});
+        return QCborValue(QCborTag(kGeoPointTag), QCborArray{g.latitude, g.longitude});
     }
     case Kind::Array: {
         QCborArray items;
@@ -114,11 +114,11 @@ std::optional<Value> ChannelCodec::decode(const QCborValue &value) const
         return t ? std::optional<Value>(Value(Timestamp{t->seconds, t->nanoseconds})) : std::nullopt;
     }
     const QCborValue content = value.taggedValue();
-    if (value.tag() == QCborTag(ReferenceTag) && content.isString()) {
+    if (value.tag() == QCborTag(kReferenceTag) && content.isString()) {
         const QString path = content.toString();
         return Value(Reference{m_documentsRoot.isEmpty() ? path : m_documentsRoot + u'/' + path});
     }
-    if (value.tag() == QCborTag(GeoPointTag))
+    if (value.tag() == QCborTag(kGeoPointTag))
         return decodeGeoPoint(content);
     return std::nullopt;
 }

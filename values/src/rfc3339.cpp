@@ -36,8 +36,8 @@ bool isLeap(qint64 y)
 
 unsigned daysInMonth(qint64 y, unsigned m)
 {
-    static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : days[m - 1];
+    static constexpr unsigned kMonthLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : kMonthLengths[m - 1];
 }
 
 class Reader

@@ -20,7 +20,7 @@ using velnor::cloud::App;
 using velnor::engine::MethodCall;
 using velnor::engine::MethodResult;
 
-const QCborMap authDetails{{u"service"_s, u"auth"_s}};
+const QCborMap kAuthDetails{{u"service"_s, u"auth"_s}};
 
 QCborValue userValue(const std::optional<velnor::cloud::User> &user)
 {
@@ -53,7 +53,7 @@ QCoro::Task<> signIn(QString method, QString email, QString password, MethodResu
             user = co_await app->auth().signIn(email, password);
         result.success(userValue(user));
     } catch (const velnor::cloud::Error &error) {
-        result.error(error.code(), error.message(), authDetails);
+        result.error(error.code(), error.message(), kAuthDetails);
     }
 }
 
@@ -68,7 +68,7 @@ QCoro::Task<> signOut(MethodResult result)
         co_await app->auth().signOut();
         result.success();
     } catch (const velnor::cloud::Error &error) {
-        result.error(error.code(), error.message(), authDetails);
+        result.error(error.code(), error.message(), kAuthDetails);
     }
 }
 

@@ -25,7 +25,7 @@ using velnor::engine::MethodCall;
 using velnor::engine::MethodResult;
 using velnor::localcloud::Service;
 
-const QCborMap coreDetails{{u"service"_s, u"core"_s}};
+const QCborMap kCoreDetails{{u"service"_s, u"core"_s}};
 
 // Everything the plugin made for one engine; freed when the engine goes.
 struct CloudCore
@@ -81,7 +81,7 @@ void answerAll(CloudCore &core, const std::optional<velnor::cloud::Error> &failu
     core.waiting.clear();
     for (const MethodResult &result : results) {
         if (failure)
-            result.error(failure->code(), failure->message(), coreDetails);
+            result.error(failure->code(), failure->message(), kCoreDetails);
         else
             result.success(true);
     }
@@ -153,7 +153,7 @@ void CloudCorePluginRegisterWithRegistrar(UiPluginRegistrarRef registrar)
                 result.success(true);
             else
                 result.error(u"duplicate-app"_s, u"The default app already exists with other options."_s,
-                             coreDetails);
+                             kCoreDetails);
             return;
         }
         core->waiting.append(result);

@@ -23,7 +23,7 @@ using velnor::engine::MethodCall;
 using velnor::engine::MethodResult;
 using velnor::values::ChannelCodec;
 
-const QCborMap firestoreDetails{{u"service"_s, u"firestore"_s}};
+const QCborMap kFirestoreDetails{{u"service"_s, u"firestore"_s}};
 
 velnor::cloud::Error invalidArgument(const QString &message)
 {
@@ -79,7 +79,7 @@ auto answerOffThread(MethodResult result, std::function<QCborValue()> build)
 auto failOffThread(MethodResult result, velnor::cloud::Error error)
 {
     return velnor::values::SerialWorker::run(
-        [result, error] { result.error(error.code(), error.message(), firestoreDetails); });
+        [result, error] { result.error(error.code(), error.message(), kFirestoreDetails); });
 }
 
 // Runs one request against the default app's database and answers it once.

@@ -44,9 +44,9 @@ bool FrameLayer::hasWindowManager()
     if (!connection)
         return true; // not X11: the platform does it
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    static constexpr char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof(name) - 1, name), nullptr);
+    static constexpr char kCheckAtom[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, sizeof(kCheckAtom) - 1, kCheckAtom), nullptr);
     if (!atom || atom->atom == XCB_ATOM_NONE) {
         std::free(atom);
         return false;

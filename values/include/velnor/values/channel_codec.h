@@ -16,8 +16,8 @@ namespace velnor::values {
 class ChannelCodec final
 {
 public:
-    static constexpr quint64 ReferenceTag = 40001;
-    static constexpr quint64 GeoPointTag = 40002;
+    static constexpr quint64 kReferenceTag = 40001;
+    static constexpr quint64 kGeoPointTag = 40002;
 
     // With a documents root ("projects/<p>/databases/(default)/documents"), references are held as
     // full resource names and travel as paths below it; without one they are held as paths.
