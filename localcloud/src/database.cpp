@@ -1,10 +1,24 @@
 #include "database.h"
 
+#include "private_folder.h"
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 namespace velnor::localcloud::detail {
+
+QString Database::privateStorePath(const QString &dir, QString *error)
+{
+    const QString path = dir + u"/cloud.sqlite3"_s;
+    // SQLite makes its log and index files with the store's own mode; older, looser ones are
+    // tightened here.
+    if (PrivateFolder::prepare(dir, error) && PrivateFolder::prepareFile(path, error) &&
+        PrivateFolder::restrictFile(path + u"-wal"_s, error) &&
+        PrivateFolder::restrictFile(path + u"-shm"_s, error))
+        return path;
+    return {};
+}
 
 Database::Database(const QString &filePath) : m_path(filePath)
 {

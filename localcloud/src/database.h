@@ -17,6 +17,10 @@ class Database final
 public:
     static constexpr int schemaVersion = 1;
 
+    // <dir>/cloud.sqlite3 once the folder is private and the store's files are its owner's alone;
+    // empty with *error set when that fails.
+    static QString privateStorePath(const QString &dir, QString *error);
+
     explicit Database(const QString &filePath);
     ~Database();
     Database(const Database &) = delete;

@@ -1,5 +1,7 @@
 #include "demo_artwork.h"
 
+#include "private_folder.h"
+
 #include <QDir>
 #include <QFont>
 #include <QImage>
@@ -39,7 +41,18 @@ QString paragraphFor(const QString &section, const QString &title, int index)
 
 DemoArtwork::DemoArtwork(const QString &dir) : m_dir(dir)
 {
-    m_failed = !QDir().mkpath(dir);
+    QString error;
+    m_failed = !PrivateFolder::prepare(dir, &error);
+}
+
+QString DemoArtwork::privateFile(const QString &fileName)
+{
+    const QString path = QDir(m_dir).absoluteFilePath(fileName);
+    QString error;
+    if (PrivateFolder::prepareFile(path, &error))
+        return path;
+    m_failed = true;
+    return {}; // never written through a link
 }
 
 QString DemoArtwork::urlOf(const QString &path) const
@@ -74,7 +87,8 @@ QString DemoArtwork::picture(const QString &fileName, QSize size, const QString 
     p.drawText(QRect(w / 14, h * 2 / 3, w - w / 7, h / 4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                small);
     p.end();
-    if (!image.save(QDir(m_dir).absoluteFilePath(fileName), "PNG"))
+    const QString path = privateFile(fileName);
+    if (path.isEmpty() || !image.save(path, "PNG"))
         m_failed = true;
     return urlOf(fileName);
 }
@@ -94,7 +108,9 @@ QString DemoArtwork::slide(const QString &fileName, const QString &headline, con
 QString DemoArtwork::document(const QString &fileName, const QString &title, const QString &course,
                               const QStringList &sections)
 {
-    const QString path = QDir(m_dir).absoluteFilePath(fileName);
+    const QString path = privateFile(fileName);
+    if (path.isEmpty())
+        return urlOf(fileName);
     QPdfWriter writer(path);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setResolution(96);

@@ -25,6 +25,8 @@ private:
     QString picture(const QString &fileName, QSize size, const QString &big, const QString &small,
                     const QColor &color);
     QString urlOf(const QString &path) const;
+    // Made readable by its owner only before it is written.
+    QString privateFile(const QString &fileName);
 
     QString m_dir;
     bool m_failed = false;

@@ -2,7 +2,6 @@
 
 #include "database.h"
 #include "document_store.h"
-#include "private_folder.h"
 #include "resource_path.h"
 #include "value_codec.h"
 
@@ -67,8 +66,14 @@ int Importer::importFile(const QString &dataDir, const QString &filePath, QStrin
     }
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = u"%1 is not valid JSON: %2 at character %3"_s.arg(filePath, parseError.errorString())
+                     .arg(parseError.offset);
+        return -1;
+    }
     if (!doc.isObject()) {
-        *error = u"%1 is not a JSON object: %2"_s.arg(filePath, parseError.errorString());
+        *error =
+            u"%1 must hold a JSON object of document paths and their fields, not an array"_s.arg(filePath);
         return -1;
     }
     QList<std::tuple<QString, QString, QJsonObject>> writes;
@@ -102,8 +107,8 @@ int Importer::importFile(const QString &dataDir, const QString &filePath, QStrin
         writes.append({segments.mid(0, segments.size() - 1).join(u'/'), segments.last(), *normalized});
     }
 
-    const QString dbPath = dataDir + u"/cloud.sqlite3"_s;
-    if (!PrivateFolder::prepare(dataDir, error) || !PrivateFolder::prepareFile(dbPath, error))
+    const QString dbPath = Database::privateStorePath(dataDir, error);
+    if (dbPath.isEmpty())
         return -1;
     Database db(dbPath);
     if (!db.isOpen()) {

@@ -1,7 +1,6 @@
 #include "private_folder.h"
 
 #include <QDir>
-#include <QDirIterator>
 
 #include <cerrno>
 #include <cstring>
@@ -33,18 +32,6 @@ bool PrivateFolder::prepare(const QString &dir, QString *error)
         *error = failure(u"restrict"_s, dir);
         return false;
     }
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo entry = it.nextFileInfo();
-        if (entry.isSymLink())
-            continue; // never follow a link out of the folder
-        const mode_t mode = entry.isDir() ? S_IRWXU : S_IRUSR | S_IWUSR;
-        if (::chmod(QFile::encodeName(entry.filePath()).constData(), mode) != 0) {
-            *error = failure(u"restrict"_s, entry.filePath());
-            return false;
-        }
-    }
     return true;
 }
 
@@ -57,6 +44,26 @@ bool PrivateFolder::prepareFile(const QString &filePath, QString *error)
         return false;
     }
     const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    if (!ok)
+        *error = failure(u"restrict"_s, filePath);
+    ::close(fd);
+    return ok;
+}
+
+bool PrivateFolder::restrictFile(const QString &filePath, QString *error)
+{
+    const int fd =
+        ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0 && (errno == ENOENT || errno == ELOOP))
+        return true; // not there, or a link: nothing of ours to restrict
+    if (fd < 0) {
+        *error = failure(u"restrict"_s, filePath);
+        return false;
+    }
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0;
+    if (ok && S_ISREG(info.st_mode))
+        ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     if (!ok)
         *error = failure(u"restrict"_s, filePath);
     ::close(fd);

@@ -20,4 +20,9 @@ bool PrivateFolder::prepareFile(const QString &, QString *)
     return true;
 }
 
+bool PrivateFolder::restrictFile(const QString &, QString *)
+{
+    return true;
+}
+
 } // namespace velnor::localcloud::detail

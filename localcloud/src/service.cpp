@@ -6,7 +6,6 @@
 #include "document_store.h"
 #include "firestore_api.h"
 #include "identity_api.h"
-#include "private_folder.h"
 #include "replies.h"
 #include "token_signer.h"
 
@@ -24,19 +23,10 @@ class Service::Impl
 {
 public:
     Impl(const QString &dataDir, const QString &projectId)
-        : dataDir(dataDir), database(databasePath(dataDir, &folderError)), signer(database),
+        : dataDir(dataDir), database(Database::privateStorePath(dataDir, &folderError)), signer(database),
           accounts(database), store(database), identity(accounts, signer, projectId),
           firestore(store, signer, projectId)
     {}
-
-    // The store is created only inside a folder that other users cannot read.
-    static QString databasePath(const QString &dir, QString *error)
-    {
-        const QString path = dir + u"/cloud.sqlite3"_s;
-        if (PrivateFolder::prepare(dir, error) && PrivateFolder::prepareFile(path, error))
-            return path;
-        return QString(); // the database then stays closed
-    }
 
     QString dataDir;
     QString folderError;
@@ -114,10 +104,7 @@ DemoSeed Service::seedDemoContent()
     if (!isOpen() || !m_demoContent)
         return {};
     DemoSeeder seeder(m_impl->database, m_impl->store, m_impl->accounts, m_impl->dataDir);
-    DemoSeed demo = seeder.seedIfEmpty();
-    QString error;
-    PrivateFolder::prepare(m_impl->dataDir, &error); // the pictures and PDFs just painted
-    return demo;
+    return seeder.seedIfEmpty();
 }
 
 bool Service::demoContentFromEnvironment()

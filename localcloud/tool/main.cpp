@@ -8,6 +8,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -68,6 +69,22 @@ int serve(const QString &dir, const QString &portText)
     return QCoreApplication::exec();
 }
 
+// The service's error codes, said for a person at a terminal.
+QString plainSignUpError(const QString &message, const QString &email)
+{
+    const QString code = message.section(u" : "_s, 0, 0);
+    if (code == u"INVALID_EMAIL" || code == u"MISSING_EMAIL")
+        return u"'%1' is not a valid e-mail address"_s.arg(email);
+    if (code == u"EMAIL_EXISTS")
+        return u"an account for %1 already exists"_s.arg(email);
+    if (code == u"MISSING_PASSWORD")
+        return u"no password: give it on standard input"_s;
+    if (code == u"WEAK_PASSWORD")
+        return u"the password must be at least 6 characters long"_s;
+    const QString detail = message.section(u" : "_s, 1);
+    return detail.isEmpty() ? message : detail;
+}
+
 int addUser(const QString &dir, const QString &email)
 {
     std::string line;
@@ -86,7 +103,8 @@ int addUser(const QString &dir, const QString &email)
     const auto response = service->handle(request);
     const QJsonObject reply = QJsonDocument::fromJson(response.body).object();
     if (response.status != 200) {
-        err() << "velnor-cloud: " << reply.value(u"error").toObject().value(u"message").toString()
+        err() << "velnor-cloud: "
+              << plainSignUpError(reply.value(u"error").toObject().value(u"message").toString(), email)
               << Qt::endl;
         return 1;
     }
@@ -170,6 +188,17 @@ int main(int argc, char **argv)
         out() << "imported " << count << " documents" << Qt::endl;
         return 0;
     }
-    err() << parser.helpText();
+    static const QHash<QString, QString> usages{{u"serve"_s, u"serve [--port N]"_s},
+                                                {u"seed"_s, u"seed"_s},
+                                                {u"add-user"_s, u"add-user EMAIL"_s},
+                                                {u"import"_s, u"import FILE"_s}};
+    if (usages.contains(command))
+        err() << "velnor-cloud: usage: velnor-cloud " << usages.value(command) << " [--data DIR]" << Qt::endl;
+    else if (!command.isEmpty())
+        err() << "velnor-cloud: unknown command '" << command << "'" << Qt::endl
+              << Qt::endl
+              << parser.helpText();
+    else
+        err() << parser.helpText();
     return 2;
 }

@@ -339,15 +339,18 @@ void tst_LocalcloudAccounts::storeIsPrivateToItsOwner()
                                                  QFileDevice::WriteUser | QFileDevice::ExeUser;
     const QFileDevice::Permissions ownerFile =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const QFileDevice::Permissions everyone = QFileDevice::Permissions(0x6644);
     QTemporaryDir parent;
-    // A new store, and an older one left readable by everyone: both end up private.
+    // A new store, and an older one left readable by everyone: both end up private, while a file
+    // of the owner's beside the older one keeps its mode.
     const QString fresh = parent.filePath(u"fresh"_s), loose = parent.filePath(u"loose"_s);
-    QVERIFY(QDir().mkpath(loose));
+    QVERIFY(Service(loose).isOpen());
     QFile old(loose + u"/leftover.txt"_s);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();
     QVERIFY(QFile::setPermissions(loose, QFileDevice::Permissions(0x7755)));
-    QVERIFY(old.setPermissions(QFileDevice::Permissions(0x6644)));
+    QVERIFY(old.setPermissions(everyone));
+    QVERIFY(QFile::setPermissions(loose + u"/cloud.sqlite3"_s, everyone));
     for (const QString &dir : {fresh, loose}) {
         Service service(dir);
         QVERIFY2(service.isOpen(), qPrintable(service.errorString()));
@@ -357,7 +360,8 @@ void tst_LocalcloudAccounts::storeIsPrivateToItsOwner()
         const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden);
         QVERIFY(files.size() >= 2);
         for (const QFileInfo &file : files)
-            QVERIFY2(file.permissions() == ownerFile, qPrintable(file.fileName()));
+            QVERIFY2(file.permissions() == (file.fileName() == u"leftover.txt" ? everyone : ownerFile),
+                     qPrintable(file.fileName()));
     }
 #endif
 }

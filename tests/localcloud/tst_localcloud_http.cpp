@@ -203,9 +203,9 @@ void tst_LocalcloudHttp::addUserReadsThePasswordFromStandardInput()
                                   R"({"email":"tool.user@example.com","password":"pass-word-1"})");
     QCOMPARE(signIn.status, 200);
     QCOMPARE(runTool({u"add-user"_s, u"tool.user@example.com"_s}, "another-1\n", &output), 1);
-    QVERIFY(output.contains("EMAIL_EXISTS"));
+    QVERIFY2(output.contains("already exists"), output.constData());
     QCOMPARE(runTool({u"add-user"_s, u"short@example.com"_s}, "abc\n", &output), 1);
-    QVERIFY(output.contains("WEAK_PASSWORD"));
+    QVERIFY2(output.contains("at least 6 characters"), output.constData());
 }
 
 void tst_LocalcloudHttp::importMapsPlainJsonToValues()
