@@ -38,3 +38,11 @@ QByteArray HostRun::bytes(const QString &line, const QString &key)
 {
     return QByteArray::fromHex(field(line, key).toLatin1());
 }
+
+QByteArray HostRun::describe() const
+{
+    QByteArray text = finished ? "exit code " + QByteArray::number(exitCode) : QByteArray("did not end");
+    text += "\n--- error output ---\n" + errorOutput;
+    text += "\n--- last log lines ---\n" + log.mid(qMax(0, int(log.size()) - 12)).join(u'\n').toUtf8();
+    return text;
+}

@@ -23,4 +23,11 @@ struct HostRun
     static QString field(const QString &line, const QString &key);
     // A logged hex field back as bytes.
     static QByteArray bytes(const QString &line, const QString &key);
+    // What a failure message needs: how the run ended, Wine's and the program's error output and
+    // the log's last lines.
+    QByteArray describe() const;
 };
+
+// Checks a run's exit code and says on failure how the run ended.
+#define VELNOR_COMPARE_EXIT(run, expected)                                                                   \
+    QVERIFY2((run).finished && (run).exitCode == (expected), (run).describe().constData())

@@ -71,8 +71,7 @@ void WindowsHostTest::initTestCase()
     QVERIFY2(m_wine->start(&error), qPrintable(error));
     QVERIFY(m_wine->setAppsUseLightTheme(std::nullopt));
     m_plain = m_wine->run({});
-    QVERIFY2(m_plain.finished, "the program did not end");
-    QCOMPARE(m_plain.exitCode, 0);
+    VELNOR_COMPARE_EXIT(m_plain, 0);
 }
 
 void WindowsHostTest::engineProject()
@@ -116,8 +115,7 @@ void WindowsHostTest::arguments()
     QFETCH(QList<QByteArray>, expected);
 
     const HostRun run = m_wine->run(arguments, {}, program);
-    QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 0);
+    VELNOR_COMPARE_EXIT(run, 0);
     const QString create = run.line(QStringLiteral("UiEngineCreate"));
     QCOMPARE(HostRun::field(create, QStringLiteral("argc")).toInt(), expected.size());
     QList<QByteArray> received;
@@ -143,7 +141,7 @@ void WindowsHostTest::dpiScaling()
     QFETCH(QRect, window);
 
     const HostRun run = m_wine->run({}, environment({{"VELNOR_TEST_ENGINE_DPI", QString::number(dpi)}}));
-    QCOMPARE(run.exitCode, 0);
+    VELNOR_COMPARE_EXIT(run, 0);
     // The DPI of the monitor at the unscaled origin, asked once, before the window exists.
     QCOMPARE(run.lines(QStringLiteral("UiMonitorDpi")).size(), 1);
     QCOMPARE(HostRun::field(run.line(QStringLiteral("UiMonitorDpi")), QStringLiteral("monitor-at-origin")),
@@ -160,8 +158,7 @@ void WindowsHostTest::dpiScaling()
 void WindowsHostTest::refusedViewControllerExitsWithOne()
 {
     const HostRun run = m_wine->run({}, environment({{"VELNOR_TEST_ENGINE_REFUSE", QStringLiteral("1")}}));
-    QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 1);
+    VELNOR_COMPARE_EXIT(run, 1);
     QVERIFY(run.indexOf(QStringLiteral("UiViewControllerCreate")) >= 0);
     QCOMPARE(run.indexOf(QStringLiteral("UiEngineRegistrarFor")), -1);
     QCOMPARE(run.indexOf(QStringLiteral("register ")), -1);
@@ -240,7 +237,7 @@ void WindowsHostTest::consumedMessages()
     const HostRun run = m_wine->run({}, environment({{"VELNOR_TEST_ENGINE_CONSUME", consumed},
                                                      {"VELNOR_TEST_THEME_CHANGE", QStringLiteral("0")}}));
     QVERIFY(m_wine->setAppsUseLightTheme(std::nullopt));
-    QCOMPARE(run.exitCode, 0);
+    VELNOR_COMPARE_EXIT(run, 0);
 
     const qsizetype probe = run.indexOf(QStringLiteral("probe font-change"));
     QVERIFY(probe >= 0);
@@ -284,7 +281,7 @@ void WindowsHostTest::theme()
     QVERIFY(m_wine->setAppsUseLightTheme(initial < 0 ? std::nullopt : std::optional<quint32>(initial)));
     const HostRun run = m_wine->run({}, environment({{"VELNOR_TEST_THEME_CHANGE", change}}));
     QVERIFY(m_wine->setAppsUseLightTheme(std::nullopt));
-    QCOMPARE(run.exitCode, 0);
+    VELNOR_COMPARE_EXIT(run, 0);
 
     const QStringList calls = run.lines(QStringLiteral("dwm set-attribute"));
     QStringList values;
@@ -313,7 +310,7 @@ void WindowsHostTest::showGate()
     const HostRun run =
         allowed ? m_plain
                 : m_wine->run({}, environment({{"VELNOR_TEST_APP", QStringLiteral("never-allow")}}));
-    QCOMPARE(run.exitCode, 0);
+    VELNOR_COMPARE_EXIT(run, 0);
 
     // The host's own show after the engine's next frame has no effect before the application allows it.
     const qsizetype callback = run.indexOf(QStringLiteral("next-frame callback done"));
@@ -386,7 +383,7 @@ void WindowsHostTest::customFrame()
 void WindowsHostTest::windowObject()
 {
     const HostRun run = m_wine->run({}, {}, WineSession::Program::WindowProbe);
-    QCOMPARE(run.exitCode, 0);
+    VELNOR_COMPARE_EXIT(run, 0);
     QVERIFY(run.indexOf(QStringLiteral("probe done")) >= 0);
     // WM_SIZE and WM_ACTIVATE before a child view is embedded do nothing (the focus stays elsewhere).
     QCOMPARE(run.line(QStringLiteral("before-child ")),

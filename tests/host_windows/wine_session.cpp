@@ -39,7 +39,8 @@ WineSession::WineSession()
 {
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert(QStringLiteral("WINEPREFIX"), m_dir.filePath(QStringLiteral("prefix")));
-    m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+    // Wine's own errors stay on: a failing run shows them in the test's output.
+    m_environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("fixme-all"));
     // No Mono or Gecko installer at boot; the recording dwmapi.dll beside the program wins.
     m_environment.insert(QStringLiteral("WINEDLLOVERRIDES"), QStringLiteral("mscoree,mshtml=;dwmapi=n,b"));
     m_environment.insert(QStringLiteral("VELNOR_TEST_LOG"), windowsPath(logPath(m_dir)));
@@ -91,7 +92,26 @@ bool WineSession::start(QString *error)
     // The desktop takes its size when it starts: start the prefix's processes again.
     stopServer();
     startServer();
-    return true;
+    return holdDesktop(error);
+}
+
+bool WineSession::holdDesktop(QString *error)
+{
+    // Wine closes the virtual desktop about a second after its last program ends; a run that starts
+    // while it closes cannot make its window and ends with 1. One program holds it for the session.
+    m_desktopKeeper = std::make_unique<QProcess>();
+    m_desktopKeeper->setProcessEnvironment(m_environment);
+    m_desktopKeeper->setWorkingDirectory(programFolder(m_dir));
+    m_desktopKeeper->setReadChannel(QProcess::StandardOutput);
+    m_desktopKeeper->start(QStringLiteral("wine"), {QStringLiteral("velnor_desktop_keeper.exe")});
+    QByteArray said;
+    while (!said.contains("desktop held") && m_desktopKeeper->waitForReadyRead(60000))
+        said += m_desktopKeeper->readAllStandardOutput();
+    if (said.contains("desktop held"))
+        return true;
+    *error = QStringLiteral("the desktop keeper did not start: ") +
+             QString::fromLocal8Bit(said + m_desktopKeeper->readAllStandardError());
+    return false;
 }
 
 void WineSession::startServer()

@@ -2,9 +2,11 @@
 
 #include "host_run.h"
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 
 // A private Wine prefix for one test program, booted once, and a program folder holding the
@@ -37,7 +39,10 @@ private:
     int wine(const QStringList &arguments, int timeoutMs);
     void startServer();
     void stopServer();
+    bool holdDesktop(QString *error);
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment;
+    // Declared last, so it goes first: ends with the server, before the folder goes.
+    std::unique_ptr<QProcess> m_desktopKeeper;
 };
