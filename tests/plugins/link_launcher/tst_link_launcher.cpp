@@ -27,6 +27,8 @@ private Q_SLOTS:
     void onlyWebAndMailAddressesCanBeLaunched_data();
     void onlyWebAndMailAddressesCanBeLaunched();
     void launchHandsTheAddressToTheOpener();
+    void onlyAllowedAddressesReachTheOpener_data();
+    void onlyAllowedAddressesReachTheOpener();
     void anyOtherAddressNeverReachesTheOpener();
     void withoutAnOpenerNothingCanBeLaunched();
 
@@ -82,6 +84,62 @@ void TestLinkLauncher::launchHandsTheAddressToTheOpener()
     QVERIFY(awaitSync(m_launcher->launch(u"mailto:support@example.com"_s)));
     QTRY_COMPARE(opener.opened(),
                  (QStringList{u"https://example.com/legals"_s, u"mailto:support@example.com"_s}));
+}
+
+// Each address either reaches the opener as one argument, as given (its scheme in lower case), or is
+// refused by both calls and never reaches it.
+void TestLinkLauncher::onlyAllowedAddressesReachTheOpener_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened"); // empty when refused
+
+    QTest::newRow("a scheme that starts like http") << u"httpx://example.com/"_s << QString();
+    QTest::newRow("http with a suffix") << u"http-foo://example.com/"_s << QString();
+    QTest::newRow("https with a suffix") << u"https+x://example.com/"_s << QString();
+    QTest::newRow("http inside a scheme") << u"xhttp://example.com/"_s << QString();
+    QTest::newRow("a scheme that starts like mailto") << u"mailtox:support@example.com"_s << QString();
+    QTest::newRow("http without a host") << u"http:///legals"_s << QString();
+    QTest::newRow("https with a path for a host") << u"https:example.com/legals"_s << QString();
+    QTest::newRow("mail to nobody") << u"mailto:"_s << QString();
+    QTest::newRow("script") << u"JavaScript:alert(1)"_s << QString();
+    QTest::newRow("file") << u"file:///home"_s << QString();
+    QTest::newRow("data") << u"data:text/html,<b>hi</b>"_s << QString();
+    QTest::newRow("starts with a dash") << u"-https://example.com/"_s << QString();
+    QTest::newRow("an option") << u"--version"_s << QString();
+
+    const QString page = u"https://example.com/legals?lang=en&a=b#top"_s;
+    QTest::newRow("https with query and fragment") << page << page;
+    QTest::newRow("upper-case scheme") << u"HTTPS://example.com/legals"_s << u"https://example.com/legals"_s;
+    QTest::newRow("mixed-case http") << u"Http://example.com/"_s << u"http://example.com/"_s;
+    QTest::newRow("upper-case mailto") << u"MAILTO:support@example.com"_s << u"mailto:support@example.com"_s;
+    QTest::newRow("an encoded space") << u"https://example.com/a%20b?subject=Hi%20there"_s
+                                      << u"https://example.com/a%20b?subject=Hi%20there"_s;
+}
+
+void TestLinkLauncher::onlyAllowedAddressesReachTheOpener()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    const bool allowed = !opened.isEmpty();
+    StubOpener opener;
+    QCOMPARE(awaitSync(m_launcher->canLaunch(address)), allowed);
+    if (allowed) {
+        QVERIFY(awaitSync(m_launcher->launch(address)));
+        QTRY_VERIFY(!opener.opened().isEmpty());
+        QCOMPARE(opener.opened(), QStringList{opened});
+        return;
+    }
+    try {
+        awaitSync(m_launcher->launch(address));
+        QFAIL("launched");
+    } catch (const CloudException &error) {
+        QCOMPARE(error.code(), u"invalid-url"_s);
+    }
+    // Had it been started, it would have been recorded before this later one.
+    const QString later = u"https://example.com/later"_s;
+    QVERIFY(awaitSync(m_launcher->launch(later)));
+    QTRY_VERIFY(!opener.opened().isEmpty());
+    QCOMPARE(opener.opened(), QStringList{later});
 }
 
 void TestLinkLauncher::anyOtherAddressNeverReachesTheOpener()
