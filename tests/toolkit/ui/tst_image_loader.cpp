@@ -1,4 +1,6 @@
 #include "fixture_images.h"
+#include "pipe_watch.h"
+#include "test_http_server.h"
 
 #include "velnor/ui/image_loader.h"
 
@@ -11,8 +13,11 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
+using velnor::testing::PipeWatch;
+using velnor::testing::TestHttpServer;
 using velnor::testing::twoColourImage;
 using velnor::ui::ImageLoader;
 using velnor::ui::ImageResult;
@@ -100,6 +105,17 @@ private Q_SLOTS:
         garbage.write("this is not a picture");
         m_http.bodies.insert(u"/banner.png"_s, pngBytes(twoColourImage()));
         m_http.bodies.insert(u"/garbage.png"_s, QByteArrayLiteral("still not a picture"));
+
+        const QByteArray picture = pngBytes(twoColourImage());
+        m_hostile.setRoute(u"/endless.png"_s,
+                           {200, QByteArray(64 * 1024, 'x'), TestHttpServer::Mode::Endless});
+        m_hostile.setRoute(u"/huge.png"_s,
+                           {200, picture, TestHttpServer::Mode::StallHalf, true, qint64(4) << 30});
+        m_hostile.setRoute(u"/trickle.png"_s, {200, picture, TestHttpServer::Mode::Trickle, true, -1, 100});
+        QVERIFY(PipeWatch::make(m_dir.filePath(u"pipe.png"_s)));
+        QFile large(m_dir.filePath(u"large.png"_s));
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(ImageLoader::DefaultMaxBytes + 1));
     }
 
     void loadsAFileAddress()
@@ -147,6 +163,48 @@ private Q_SLOTS:
         QVERIFY(result.image.isNull());
         QCOMPARE(loader.cacheSize(), 0);
         QVERIFY(loader.cached(url).isNull());
+    }
+
+    // Whatever the address sends, a picture costs at most its size and time limits, then fails.
+    void capsWhatAPictureMayCost_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<int>("timeLimitMs");
+        QTest::addColumn<QString>("error");
+        const int defaultLimit = int(ImageLoader::DefaultTimeLimit.count());
+        QTest::addRow("endless body")
+            << QUrl(m_hostile.url(u"/endless.png"_s)) << defaultLimit << u"larger than"_s;
+        QTest::addRow("length announced over the limit")
+            << QUrl(m_hostile.url(u"/huge.png"_s)) << defaultLimit << u"larger than"_s;
+        QTest::addRow("trickling past the time limit")
+            << QUrl(m_hostile.url(u"/trickle.png"_s)) << 500 << u"did not arrive within 0.5 s"_s;
+        QTest::addRow("file over the limit")
+            << QUrl::fromLocalFile(m_dir.filePath(u"large.png"_s)) << defaultLimit << u"larger than"_s;
+        QTest::addRow("pipe") << QUrl::fromLocalFile(m_dir.filePath(u"pipe.png"_s)) << defaultLimit
+                              << u"No picture file"_s;
+        QTest::addRow("device") << QUrl(u"file:///dev/zero"_s) << defaultLimit << u"No picture file"_s;
+    }
+
+    void capsWhatAPictureMayCost()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(int, timeLimitMs);
+        QFETCH(QString, error);
+        ImageLoader loader;
+        loader.setDownloadLimits(ImageLoader::DefaultMaxBytes, std::chrono::milliseconds(timeLimitMs));
+        std::optional<PipeWatch> watch;
+        if (url.isLocalFile() && url.fileName() == u"pipe.png"_s)
+            watch.emplace(url.toLocalFile());
+        Answers answers;
+        loader.request(url, nullptr, answers.collector());
+        QTRY_COMPARE_WITH_TIMEOUT(answers.results.size(), 1, 10000);
+        QVERIFY2(!watch || !watch->readerSeen(), "the pipe was opened and waited on");
+        const ImageResult &result = answers.results.first();
+        QVERIFY(result.image.isNull());
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
+        QCOMPARE(loader.cacheSize(), 0);
+        // The connection is given up, not left to the server.
+        QTRY_COMPARE(m_hostile.openConnections(), 0);
     }
 
     void sameAddressFetchedOnce()
@@ -245,6 +303,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_dir;
     TinyHttpServer m_http;
+    TestHttpServer m_hostile;
 };
 
 QTEST_MAIN(TestImageLoader)

@@ -2,12 +2,16 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +36,22 @@ Decoded decodeImage(const QByteArray &data)
     if (decoded.image.isNull())
         decoded.error = u"Cannot decode image: "_s + reader.errorString();
     return decoded;
+}
+
+QString tooLarge(qint64 maxBytes)
+{
+    return u"The picture is larger than %1 KB"_s.arg(maxBytes / 1024);
+}
+
+// Reading a pipe or a device could block or never end.
+QString checkLocalFile(const QUrl &url, qint64 maxBytes)
+{
+    const QFileInfo file(url.toLocalFile());
+    if (!file.isFile())
+        return u"No picture file at "_s + url.toDisplayString();
+    if (file.size() > maxBytes)
+        return tooLarge(maxBytes);
+    return {};
 }
 
 bool isSupported(const QUrl &url)
@@ -69,6 +89,8 @@ void ImageLoader::request(const QUrl &url, QObject *context, Callback callback)
         early.error = u"Unsupported image address: "_s + url.toDisplayString();
     else if (const QImage *image = m_cache.object(url))
         early.image = *image;
+    else if (url.isLocalFile())
+        early.error = checkLocalFile(url, m_maxBytes);
 
     if (!early.error.isEmpty() || !early.image.isNull()) {
         // Queued, so a caller never sees its callback run inside request().
@@ -102,21 +124,61 @@ void ImageLoader::clearCache()
     m_cache.clear();
 }
 
+void ImageLoader::setDownloadLimits(qint64 maxBytes, std::chrono::milliseconds timeLimit)
+{
+    m_maxBytes = qMax<qint64>(0, maxBytes);
+    m_timeLimit = timeLimit;
+}
+
 void ImageLoader::fetch(const QUrl &url)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(TransferTimeoutMs);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError)
-            complete({url, {}, reply->errorString()});
-        else if (status != 0 && (status < 200 || status >= 300))
-            complete({url, {}, u"HTTP status %1"_s.arg(status)});
-        else
-            decode(url, reply->readAll());
+    // Taken from the reply as it arrives, so what is held is counted and never more than the limit.
+    auto body = std::make_shared<QByteArray>();
+    const auto take = [this, reply, url, body, maxBytes = m_maxBytes] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > maxBytes) {
+            giveUp(reply, url, tooLarge(maxBytes));
+            return false;
+        }
+        if (body->size() + reply->bytesAvailable() > maxBytes) {
+            giveUp(reply, url, tooLarge(maxBytes));
+            return false;
+        }
+        body->append(reply->readAll());
+        return true;
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, take);
+    connect(reply, &QNetworkReply::readyRead, this, take);
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [this, reply, url, limit = m_timeLimit] {
+        giveUp(reply, url, u"The picture did not arrive within %1 s"_s.arg(limit.count() / 1000.0));
     });
+    deadline->start(m_timeLimit);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, body, take] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() != QNetworkReply::NoError) {
+            complete({url, {}, reply->errorString()});
+        } else if (status != 0 && (status < 200 || status >= 300)) {
+            complete({url, {}, u"HTTP status %1"_s.arg(status)});
+        } else if (take()) {
+            decode(url, std::move(*body));
+        } else {
+            return; // given up, and already deleted later
+        }
+        reply->deleteLater();
+    });
+}
+
+void ImageLoader::giveUp(QNetworkReply *reply, const QUrl &url, const QString &reason)
+{
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    complete({url, {}, reason});
 }
 
 void ImageLoader::decode(const QUrl &url, QByteArray data)

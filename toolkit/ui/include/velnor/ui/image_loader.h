@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 
 class QNetworkAccessManager;
@@ -26,7 +27,9 @@ struct ImageResult
 };
 
 // Fetches images from http(s):// and file:// addresses for the widgets that show them. Decoded images
-// are kept in a cache bounded by bytes, and concurrent requests for one address share one fetch.
+// are kept in a cache bounded by bytes, and concurrent requests for one address share one fetch. A
+// picture whose body is over the size limit, or whose fetch outlasts the time limit, fails, so a
+// server that sends without end costs neither memory nor time; a file address must name a regular file.
 class ImageLoader final : public QObject
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ public:
 
     static constexpr qint64 DefaultCacheLimit = 64 * 1024 * 1024;
     static constexpr int TransferTimeoutMs = 30000;
+    static constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds DefaultTimeLimit{60000};
 
     explicit ImageLoader(QObject *parent = nullptr);
     ~ImageLoader() override;
@@ -55,6 +60,9 @@ public:
     qint64 cacheSize() const { return m_cache.totalCost(); }
     void clearCache();
 
+    // For fetches started from now on: the largest body taken, and the longest a fetch may run.
+    void setDownloadLimits(qint64 maxBytes, std::chrono::milliseconds timeLimit);
+
 private:
     struct Waiter
     {
@@ -64,12 +72,15 @@ private:
     };
 
     void fetch(const QUrl &url);
+    void giveUp(QNetworkReply *reply, const QUrl &url, const QString &reason);
     void decode(const QUrl &url, QByteArray data);
     void complete(const ImageResult &result);
     static void deliver(const Waiter &waiter, const ImageResult &result);
 
     QNetworkAccessManager *m_network;
     QCache<QUrl, QImage> m_cache;
+    qint64 m_maxBytes = DefaultMaxBytes;
+    std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;
     QHash<QUrl, QList<Waiter>> m_pending;
 };
 
