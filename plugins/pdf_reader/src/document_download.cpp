@@ -1,5 +1,8 @@
 #include "document_download.h"
 
+#include "document_folders.h"
+#include "local_files.h"
+
 #include <QCborMap>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +22,8 @@ constexpr int kStallTimeoutMs = 30000;
 constexpr qint64 kCopyChunk = 4 * 1024 * 1024;
 // Progress events are at least this far apart (ms).
 constexpr int kProgressInterval = 100;
+// How often the bytes written are sampled for the rate floor (ms).
+constexpr int kRateSampleInterval = 1000;
 
 } // namespace
 
@@ -28,6 +33,8 @@ DocumentDownload::DocumentDownload(QNetworkAccessManager *network, const QUrl &u
 {
     m_progressTimer.setSingleShot(true);
     connect(&m_progressTimer, &QTimer::timeout, this, &DocumentDownload::sendProgress);
+    m_rateTimer.setInterval(kRateSampleInterval);
+    connect(&m_rateTimer, &QTimer::timeout, this, &DocumentDownload::checkRate);
     start(network, url);
 }
 
@@ -55,7 +62,7 @@ bool DocumentDownload::isSupported(const QUrl &url)
 
 void DocumentDownload::start(QNetworkAccessManager *network, const QUrl &url)
 {
-    m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + u"/velnor-document-XXXXXX"_s);
+    m_dir = std::make_unique<QTemporaryDir>(documentFolderTemplate());
     m_file.setFileName(m_dir->filePath(u"document.pdf"_s));
     if (!m_dir->isValid() || !m_file.open(QIODevice::WriteOnly)) {
         fail(u"write-failed"_s, u"No temporary file could be made for the document."_s);
@@ -68,15 +75,23 @@ void DocumentDownload::start(QNetworkAccessManager *network, const QUrl &url)
     QNetworkRequest request(url);
     request.setTransferTimeout(kStallTimeoutMs);
     m_reply = network->get(request);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &DocumentDownload::refuseOversize);
     connect(m_reply, &QNetworkReply::readyRead, this, &DocumentDownload::receive);
     connect(m_reply, &QNetworkReply::finished, this, &DocumentDownload::finish);
+    m_sinceStart.start();
+    m_rateSamples.assign(1, {0, 0});
+    m_rateTimer.start();
 }
 
 void DocumentDownload::copyFile(const QString &path)
 {
-    m_source = std::make_unique<QFile>(path);
-    if (QFileInfo(path).isDir() || !m_source->open(QIODevice::ReadOnly)) {
-        fail(u"not-found"_s, u"There is no readable file at %1."_s.arg(path));
+    m_source = std::make_unique<QFile>();
+    if (const QString why = openRegularFile(*m_source, path); !why.isEmpty()) {
+        fail(u"not-found"_s, why);
+        return;
+    }
+    if (m_source->size() > kMaxBytes) {
+        failTooLarge();
         return;
     }
     QTimer::singleShot(0, this, &DocumentDownload::copyChunk);
@@ -94,8 +109,7 @@ void DocumentDownload::copyChunk()
     }
     if (!store(chunk))
         return;
-    const qint64 size = m_source->isSequential() ? -1 : m_source->size();
-    reportProgress(m_written, size);
+    reportProgress(m_written, m_source->size());
     if (m_done)
         return;
     if (m_source->atEnd() || chunk.isEmpty())
@@ -123,6 +137,7 @@ void DocumentDownload::succeed()
     m_pendingProgress = {m_written, m_written};
     sendProgress();
     m_done = true;
+    m_rateTimer.stop();
     m_file.close();
     m_source.reset();
     m_result.success(QCborMap{{u"path"_s, m_file.fileName()}, {u"size"_s, m_written}});
@@ -141,6 +156,8 @@ void DocumentDownload::receive()
         m_reply->readAll(); // an error page, not the document
         return;
     }
+    if (refuseOversize())
+        return;
     if (!store(m_reply->readAll()))
         return;
     // Counted here rather than from the reply's own progress signal, which Qt holds back.
@@ -148,12 +165,34 @@ void DocumentDownload::receive()
     reportProgress(m_written, length.isValid() ? length.toLongLong() : -1);
 }
 
+bool DocumentDownload::refuseOversize()
+{
+    if (m_done || !m_reply || httpStatus() >= 400)
+        return m_done;
+    const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() > kMaxBytes)
+        failTooLarge();
+    return m_done;
+}
+
+// Over the last window, measured once a whole window has passed since the request went out.
+void DocumentDownload::checkRate()
+{
+    if (m_done)
+        return;
+    const qint64 now = m_sinceStart.elapsed();
+    m_rateSamples.emplace_back(now, m_written);
+    while (m_rateSamples.size() > 1 && m_rateSamples[1].first <= now - kRateWindowMs)
+        m_rateSamples.pop_front();
+    const auto [since, written] = m_rateSamples.front();
+    if (now - since < kRateWindowMs || (m_written - written) * 1000 >= kMinRate * (now - since))
+        return;
+    fail(u"too-slow"_s, u"The server sent less than %1 KB a second over %2 seconds."_s.arg(kMinRate / 1024)
+                            .arg(kRateWindowMs / 1000));
+}
+
 void DocumentDownload::reportProgress(qint64 received, qint64 total)
 {
-    if (total > kMaxBytes) {
-        failTooLarge();
-        return;
-    }
     m_pendingProgress = {received, total > 0 ? total : -1};
     // At most one event per interval; the last count is sent when the interval is over, so a
     // transfer that pauses still shows what has arrived.
@@ -214,6 +253,7 @@ void DocumentDownload::fail(const QString &code, const QString &message, int sta
     if (m_done)
         return;
     m_done = true;
+    m_rateTimer.stop();
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <deque>
 #include <memory>
 #include <utility>
 
@@ -29,6 +30,10 @@ class DocumentDownload final : public QObject
 public:
     // Largest document accepted, so a bad address cannot fill the disk.
     static constexpr qint64 kMaxBytes = qint64(512) * 1024 * 1024;
+    // A download that brings fewer than kMinRate bytes a second on average over any kRateWindowMs is
+    // given up, so a server that trickles bytes cannot hold it open for ever.
+    static constexpr qint64 kMinRate = 1024;
+    static constexpr int kRateWindowMs = 30000;
 
     DocumentDownload(QNetworkAccessManager *network, const QUrl &url, engine::EventSink progress,
                      engine::MethodResult result);
@@ -41,6 +46,9 @@ private:
     void copyFile(const QString &path);
     void copyChunk();
     void receive();
+    // Refuses a reply whose announced length is over the limit, before any of its body is read.
+    bool refuseOversize();
+    void checkRate();
     // Appends to the file; false (and failed) when it cannot.
     bool store(const QByteArray &chunk);
     void succeed();
@@ -62,6 +70,9 @@ private:
     std::pair<qint64, qint64> m_pendingProgress{0, -1};
     QElapsedTimer m_sinceReported;
     QTimer m_progressTimer;
+    QElapsedTimer m_sinceStart;
+    QTimer m_rateTimer;
+    std::deque<std::pair<qint64, qint64>> m_rateSamples; // (ms since the start, bytes written then)
     bool m_done = false;
 };
 

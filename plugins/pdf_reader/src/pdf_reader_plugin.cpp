@@ -1,6 +1,7 @@
 #include "velnor/plugins/pdf_reader.h"
 
 #include "document_download.h"
+#include "document_folders.h"
 
 #include "velnor/engine/method_channel.h"
 
@@ -26,6 +27,7 @@ public:
     {
         m_channel.setMethodCallHandler(
             [this](const MethodCall &call, const MethodResult &result) { handle(call, result); });
+        velnor::plugins::detail::removeAbandonedDocumentFolders();
     }
     ~PdfReader()
     {

@@ -1,4 +1,5 @@
 #include "pdf_fixtures.h"
+#include "pipe_watch.h"
 #include "test_engine.h"
 #include "test_http_server.h"
 
@@ -10,14 +11,18 @@
 #include <QCborMap>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
+using velnor::testing::PipeWatch;
 using velnor::testing::TestHttpServer;
 using velnor::toolkit::PdfDownload;
 
@@ -29,6 +34,18 @@ QByteArray sampleBytes(qsizetype size)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char('a' + i % 26);
     return bytes;
+}
+
+// The id of a process that has ended.
+qint64 endedProcessId()
+{
+    QProcess process;
+    process.start(u"true"_s, {});
+    if (!process.waitForStarted())
+        return 0;
+    const qint64 pid = process.processId();
+    process.waitForFinished();
+    return pid;
 }
 
 } // namespace
@@ -77,6 +94,13 @@ private Q_SLOTS:
         m_server.setRoute(u"/dropped.pdf"_s, {200, m_body, TestHttpServer::Mode::DropHalf});
         m_server.setRoute(u"/stalled.pdf"_s, {200, m_body, TestHttpServer::Mode::StallHalf});
         m_server.setRoute(u"/stalled-unsized.pdf"_s, {200, m_body, TestHttpServer::Mode::StallHalf, false});
+        // Far over any size a document may have, with a little of the body sent at once.
+        m_server.setRoute(u"/huge.pdf"_s,
+                          {200, m_body, TestHttpServer::Mode::StallHalf, true, qint64(4) << 30});
+        // 5 bytes a second, and 2.5 KB a second: below and above the rate a download must keep.
+        m_server.setRoute(u"/trickle.pdf"_s, {200, m_body, TestHttpServer::Mode::Trickle, true, -1, 200, 1});
+        m_server.setRoute(u"/slow.pdf"_s,
+                          {200, m_body.left(96 * 1024), TestHttpServer::Mode::Trickle, true, -1, 400, 1024});
     }
 
     void cleanupTestCase()
@@ -168,6 +192,109 @@ private Q_SLOTS:
         QCOMPARE(fetch->httpStatus(), status);
         // Nothing of a failed download is kept, even before it is released.
         QTRY_COMPARE(leftovers(), QStringList());
+    }
+
+    // A pipe would block the thread that opens it until a writer comes, a device may never end: only
+    // regular files are read, anything else fails at once without being opened.
+    void readsOnlyRegularFiles_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("pipe");
+        const QString pipe = m_source.filePath(u"pipe.pdf"_s);
+        const QString link = m_source.filePath(u"link-to-pipe.pdf"_s);
+        if (!QFileInfo::exists(pipe)) {
+            QVERIFY(PipeWatch::make(pipe));
+            QVERIFY(QFile::link(pipe, link));
+        }
+        QTest::newRow("pipe") << pipe << true;
+        QTest::newRow("link to a pipe") << link << true;
+        QTest::newRow("device") << u"/dev/zero"_s << false;
+        QTest::newRow("folder") << m_source.path() << false;
+    }
+
+    void readsOnlyRegularFiles()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, pipe);
+        std::optional<PipeWatch> watch;
+        if (pipe)
+            watch.emplace(path);
+        auto fetch = download(velnor::testing::fileUrl(path));
+        QSignalSpy progress(fetch.get(), &PdfDownload::progress);
+        waitUntilDone(*fetch);
+        QVERIFY2(!watch || !watch->readerSeen(), "the pipe was opened and waited on");
+        QCOMPARE(fetch->state(), PdfDownload::State::Failed);
+        QCOMPARE(fetch->errorCode(), u"not-found"_s);
+        QVERIFY(progress.isEmpty());
+        QTRY_COMPARE(leftovers(), QStringList());
+    }
+
+    // The announced length alone is enough to refuse: no byte of the body is taken, nothing kept.
+    void refusesAnAnnouncedOversizeBody()
+    {
+        auto fetch = download(m_server.url(u"/huge.pdf"_s));
+        QSignalSpy progress(fetch.get(), &PdfDownload::progress);
+        waitUntilDone(*fetch);
+        QCOMPARE(fetch->state(), PdfDownload::State::Failed);
+        QCOMPARE(fetch->errorCode(), u"too-large"_s);
+        for (const QList<QVariant> &event : progress)
+            QCOMPARE(event.at(0).toLongLong(), 0);
+        QTRY_COMPARE(leftovers(), QStringList());
+        QTRY_COMPARE(m_server.openConnections(), 0);
+    }
+
+    // Both run at once for one window: the trickle is given up and says why, the slow one arrives.
+    void givesUpBelowTheRateFloor()
+    {
+        auto trickle = download(m_server.url(u"/trickle.pdf"_s));
+        auto slow = download(m_server.url(u"/slow.pdf"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(trickle->state() != PdfDownload::State::Running, 45000);
+        QCOMPARE(trickle->errorCode(), u"too-slow"_s);
+        QVERIFY2(trickle->errorMessage().contains(u"1 KB a second over 30 seconds"_s),
+                 qPrintable(trickle->errorMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(slow->state() != PdfDownload::State::Running, 30000);
+        QCOMPARE(slow->state(), PdfDownload::State::Finished);
+        trickle.reset();
+        slow.reset();
+        QTRY_COMPARE(leftovers(), QStringList());
+    }
+
+    // Folders of a process that has ended are removed when the plugin next starts; anything that may
+    // still be in use, or is not a folder of ours, is left alone.
+    void removesFoldersLeftByAKilledApp_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("removed");
+        const QString ended = QString::number(endedProcessId());
+        QTest::newRow("of an ended process") << u"velnor-document-%1-a1B2c3"_s.arg(ended) << false << true;
+        QTest::newRow("of a running process")
+            << u"velnor-document-%1-a1B2c3"_s.arg(::getppid()) << false << false;
+        QTest::newRow("of this process")
+            << u"velnor-document-%1-a1B2c3"_s.arg(QCoreApplication::applicationPid()) << false << false;
+        QTest::newRow("a link named like one") << u"velnor-document-%1-a1B2c3"_s.arg(ended) << true << false;
+        QTest::newRow("no process named") << u"velnor-document-a1B2c3"_s << false << false;
+    }
+
+    void removesFoldersLeftByAKilledApp()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, link);
+        QFETCH(bool, removed);
+        m_engine.reset();
+        QTemporaryDir elsewhere;
+        const QString folder = m_tmp.filePath(name);
+        const QString inside = (link ? elsewhere.path() : folder) + u"/document.pdf"_s;
+        const auto removeIt =
+            qScopeGuard([&] { link ? QFile::remove(folder) : QDir(folder).removeRecursively(); });
+        QVERIFY(link ? QFile::link(elsewhere.path(), folder) : QDir().mkdir(folder));
+        QFile file(inside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+
+        init();
+        QCOMPARE(QFileInfo::exists(folder), !removed);
+        QVERIFY(QFile::exists(inside) || removed);
     }
 
     void unreachableServerFails()

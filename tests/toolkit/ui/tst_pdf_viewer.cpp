@@ -110,6 +110,7 @@ private Q_SLOTS:
         m_server.setRoute(u"/dropped.pdf"_s, {200, big, TestHttpServer::Mode::DropHalf});
         m_server.setRoute(u"/stalled.pdf"_s, {200, big, TestHttpServer::Mode::StallHalf, true});
         m_server.setRoute(u"/stalled-unsized.pdf"_s, {200, big, TestHttpServer::Mode::StallHalf, false});
+        m_server.setRoute(u"/trickle.pdf"_s, {200, big, TestHttpServer::Mode::Trickle, true, -1, 200});
 
         m_engine = std::make_unique<velnor::testing::TestEngine>(
             std::initializer_list<velnor::testing::TestEngine::Registration>{
@@ -196,6 +197,17 @@ private Q_SLOTS:
         QVERIFY(reader->find<QLabel>(u"statusTitle"_s)->isVisible());
         QVERIFY(!reader->find<QProgressBar>(u"downloadProgress"_s)->isVisible());
         QVERIFY(!reader->find<QLabel>(u"pageIndicator"_s)->isVisible());
+    }
+
+    // A server that sends a byte now and then is given up on in the end, and the reason says why.
+    void namesTheRateItWasGivenUpBelow()
+    {
+        auto reader = open(m_server.url(u"/trickle.pdf"_s));
+        QVERIFY(QTest::qWaitFor([&] { return reader->controller->state() != State::Downloading; }, 45000));
+        QCOMPARE(reader->controller->state(), State::Failed);
+        QCOMPARE(reader->text(u"statusTitle"_s), u"The document could not be downloaded"_s);
+        QVERIFY2(reader->text(u"statusReason"_s).contains(u"less than 1 KB a second over 30 seconds"_s),
+                 qPrintable(reader->text(u"statusReason"_s)));
     }
 
     void showsDownloadProgress_data()

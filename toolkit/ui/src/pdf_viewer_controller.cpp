@@ -111,6 +111,8 @@ void PdfViewerController::failDownload(const QString &code, int httpStatus)
         fail(kCannotDownload, u"The server could not be reached."_s + kTryAgain);
     else if (code == u"connection-lost"_s)
         fail(kCannotDownload, u"The connection was lost before the whole document arrived."_s + kTryAgain);
+    else if (code == u"too-slow"_s) // the plugin's message names the rate it wanted
+        fail(kCannotDownload, m_download->errorMessage() + kTryAgain);
     else if (code == u"too-large"_s)
         fail(kCannotDownload, u"It is too large to open here."_s);
     else if (code == u"write-failed"_s)

@@ -14,11 +14,14 @@
  *       once the download ends: {path: text, size: integer} with the file's absolute path, or an
  *       error, whose details may hold {status: integer} (the HTTP status):
  *         "unsupported-address"  not an http, https or file address (for example "#")
- *         "not-found"            HTTP 404 or 410, or no file at a file address
+ *         "not-found"            HTTP 404 or 410, or no regular file at a file address (a pipe,
+ *                                a device or a folder is refused without being read)
  *         "http-error"           any other HTTP status of 400 or above
  *         "connection-failed"    the server could not be reached or stopped answering
  *         "connection-lost"      the connection dropped before the whole document arrived
- *         "too-large"            larger than the plugin accepts
+ *         "too-large"            larger than the plugin accepts (a length announced over it is
+ *                                refused before any of the body is read)
+ *         "too-slow"             the server sent less than 1 KB a second on average over 30 seconds
  *         "write-failed"         the temporary file could not be written
  *         "cancelled"            released before it ended
  *         "invalid-argument"     no id, an id in use, or no url
@@ -30,6 +33,7 @@
  * "PdfReaderChannel/progress/<id>", each a success value {received: integer, total: integer}, total
  * -1 when the size is not known. Nobody needs to listen.
  *
- * Every folder still present when the engine goes away is removed.
+ * Every folder still present when the engine goes away is removed; the folders of a process that
+ * was killed are removed when the plugin next registers.
  */
 extern "C" VELNOR_PLUGIN_EXPORT void PdfReaderPluginRegisterWithRegistrar(UiPluginRegistrarRef registrar);
