@@ -4,8 +4,6 @@
 #include "local_files.h"
 
 #include <QCborMap>
-#include <QDir>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
