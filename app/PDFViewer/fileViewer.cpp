@@ -2,11 +2,11 @@
 
 #include "Reusable_Widget/WindowsTitleBar.h"
 
+#include "velnor/reader/pdf_viewer.h"
+#include "velnor/reader/pdf_viewer_controller.h"
 #include "velnor/ui/app_bar.h"
 #include "velnor/ui/hardware_keyboard.h"
 #include "velnor/ui/keyboard_listener.h"
-#include "velnor/ui/pdf_viewer.h"
-#include "velnor/ui/pdf_viewer_controller.h"
 
 #include <QMouseEvent>
 #include <QTextStream>
@@ -30,7 +30,8 @@ class FileViewerPageState final
 {
 public:
     FileViewerPageState(FileViewerPage *page, const AppServices &services)
-        : m_page(page), m_pdfViewerController(std::make_unique<ui::PdfViewerController>(services.pdfReader))
+        : m_page(page),
+          m_pdfViewerController(std::make_unique<reader::PdfViewerController>(services.pdfReader))
     {
         m_keyboardHandle = ui::HardwareKeyboard::instance().addHandler(
             [this](const ui::KeyEvent &event) { handleKeyEvent(event); });
@@ -48,7 +49,7 @@ private:
     void handleKeyEvent(const ui::KeyEvent &event) const;
 
     FileViewerPage *m_page;
-    std::unique_ptr<ui::PdfViewerController> m_pdfViewerController;
+    std::unique_ptr<reader::PdfViewerController> m_pdfViewerController;
     int m_keyboardHandle = 0;
 };
 
@@ -70,7 +71,7 @@ QWidget *FileViewerPageState::build()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new ui::AppBar(u"View File"_s));
-    column->addWidget(new ui::PdfViewer(m_page->documentUrl(), m_pdfViewerController.get()), 1);
+    column->addWidget(new reader::PdfViewer(m_page->documentUrl(), m_pdfViewerController.get()), 1);
     auto *listener = new ui::KeyboardListener(framedWithTitleBar(scaffold, false),
                                               [this](const ui::KeyEvent &event) { handleKeyEvent(event); });
     listener->setAccessibleName(u"View File"_s);

@@ -2,11 +2,11 @@
 // its first page painted, beside pdftoppm rendering the same page at the same density, interleaved;
 // and the viewer's resident memory after page 1 and after scrolling through every page.
 #include "velnor/plugins/pdf_reader.h"
+#include "velnor/reader/pdf_viewer.h"
+#include "velnor/reader/pdf_viewer_controller.h"
 #include "velnor/toolkit/pdf_reader_client.h"
-#include "velnor/ui/pdf_viewer.h"
-#include "velnor/ui/pdf_viewer_controller.h"
 
-#include "../../toolkit/ui/src/pdf_page_view.h"
+#include "../../toolkit/reader/src/pdf_page_view.h"
 
 #include "bench_figures.h"
 #include "ui_engine.h"
@@ -31,8 +31,8 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using velnor::ui::PdfViewer;
-using velnor::ui::PdfViewerController;
+using velnor::reader::PdfViewer;
+using velnor::reader::PdfViewerController;
 
 namespace {
 
@@ -91,7 +91,7 @@ struct Viewer
 {
     std::unique_ptr<PdfViewerController> controller;
     std::unique_ptr<PdfViewer> viewer;
-    velnor::ui::detail::PdfPageView *pages = nullptr;
+    velnor::reader::detail::PdfPageView *pages = nullptr;
 };
 
 // Creates the viewer and waits for its first page on screen; the time in ms, or -1.
@@ -104,7 +104,7 @@ double openViewer(velnor::toolkit::PdfReaderClient *client, const QString &url, 
     out.pages = out.viewer->pageView();
     bool painted = false;
     const QMetaObject::Connection watch =
-        QObject::connect(out.pages, &velnor::ui::detail::PdfPageView::pagePainted, out.pages,
+        QObject::connect(out.pages, &velnor::reader::detail::PdfPageView::pagePainted, out.pages,
                          [&painted](int page) { painted = painted || page == 0; });
     out.viewer->resize(820, 1000);
     out.viewer->show();

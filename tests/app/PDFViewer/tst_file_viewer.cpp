@@ -8,12 +8,12 @@
 
 #include <velnor/localcloud/service.h>
 #include <velnor/plugins/pdf_reader.h>
+#include <velnor/reader/pdf_viewer.h>
+#include <velnor/reader/pdf_viewer_controller.h>
 #include <velnor/toolkit/pdf_reader_client.h>
 #include <velnor/ui/app_bar.h>
 #include <velnor/ui/back_button.h>
 #include <velnor/ui/navigator.h>
-#include <velnor/ui/pdf_viewer.h>
-#include <velnor/ui/pdf_viewer_controller.h>
 #include <velnor/ui/route.h>
 
 #include <QAbstractScrollArea>
@@ -29,9 +29,9 @@
 
 using namespace Qt::StringLiterals;
 using velnor::app::FileViewerPage;
+using velnor::reader::PdfViewer;
+using velnor::reader::PdfViewerController;
 using velnor::ui::Navigator;
-using velnor::ui::PdfViewer;
-using velnor::ui::PdfViewerController;
 
 namespace {
 

@@ -2,12 +2,12 @@
 #include "test_engine.h"
 #include "test_http_server.h"
 
-#include "../../../toolkit/ui/src/pdf_page_view.h"
+#include "../../../toolkit/reader/src/pdf_page_view.h"
 
 #include <velnor/plugins/pdf_reader.h>
+#include <velnor/reader/pdf_viewer.h>
+#include <velnor/reader/pdf_viewer_controller.h>
 #include <velnor/toolkit/pdf_reader_client.h>
-#include <velnor/ui/pdf_viewer.h>
-#include <velnor/ui/pdf_viewer_controller.h>
 
 #include <QApplication>
 #include <QDir>
@@ -24,10 +24,10 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using velnor::reader::PdfViewer;
+using velnor::reader::PdfViewerController;
 using velnor::testing::TestHttpServer;
-using velnor::ui::PdfViewer;
-using velnor::ui::PdfViewerController;
-using State = velnor::ui::PdfViewerController::State;
+using State = velnor::reader::PdfViewerController::State;
 
 namespace {
 
@@ -45,7 +45,7 @@ struct Reader
         viewer->show();
     }
 
-    velnor::ui::detail::PdfPageView *pages() const { return viewer->pageView(); }
+    velnor::reader::detail::PdfPageView *pages() const { return viewer->pageView(); }
     template <typename T>
     T *find(const QString &name) const
     {
@@ -136,7 +136,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         auto reader = open(url);
-        QSignalSpy painted(reader->pages(), &velnor::ui::detail::PdfPageView::pagePainted);
+        QSignalSpy painted(reader->pages(), &velnor::reader::detail::PdfPageView::pagePainted);
         QVERIFY(reader->waitFor(State::Ready));
         QCOMPARE(reader->controller->pageCount(), 3);
         QVERIFY(reader->controller->document()->getAllText(0).text().contains(u"Fixture page 1"_s));
@@ -147,7 +147,7 @@ private Q_SLOTS:
         // Fitted to the width, and the page's own picture is on screen (its blue square).
         const QRect page = reader->pages()->pageRect(0);
         QCOMPARE(page.width(),
-                 reader->pages()->viewport()->width() - 2 * velnor::ui::detail::PdfPageView::kMargin);
+                 reader->pages()->viewport()->width() - 2 * velnor::reader::detail::PdfPageView::kMargin);
         const QImage shot = reader->pages()->viewport()->grab().toImage();
         const qreal scale = page.width() / 595.0;
         const QPoint inSquare = page.topLeft() + QPoint(qRound(140 * scale), qRound(220 * scale));

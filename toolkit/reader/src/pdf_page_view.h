@@ -13,11 +13,11 @@
 #include <optional>
 #include <utility>
 
-namespace velnor::ui {
+namespace velnor::reader {
 class PdfViewerController;
 }
 
-namespace velnor::ui::detail {
+namespace velnor::reader::detail {
 
 // The pages of an open document in one vertically scrolling column. Only the pages in view and a
 // few next to them are rendered and kept; the rest are drawn as blank sheets until they come near.
@@ -82,4 +82,4 @@ private:
     std::optional<QPointF> m_zoomAnchor;
 };
 
-} // namespace velnor::ui::detail
+} // namespace velnor::reader::detail

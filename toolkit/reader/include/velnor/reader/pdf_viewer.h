@@ -7,7 +7,7 @@
 class QLabel;
 class QStackedLayout;
 
-namespace velnor::ui {
+namespace velnor::reader {
 
 class PdfViewerController;
 
@@ -54,4 +54,4 @@ private:
     bool m_progressDue = false;
 };
 
-} // namespace velnor::ui
+} // namespace velnor::reader

@@ -13,7 +13,7 @@
 class QPdfDocument;
 class QThread;
 
-namespace velnor::ui::detail {
+namespace velnor::reader::detail {
 
 // Renders pages of one document on a thread of its own, so the UI thread never waits for one. The
 // queue holds only what was asked last: pages that scrolled away are never rendered.
@@ -45,7 +45,7 @@ public:
 
 Q_SIGNALS:
     // Emitted on the worker's thread, delivered queued to the UI thread.
-    void rendered(const velnor::ui::detail::PageRenderWorker::Job &job, const QImage &image);
+    void rendered(const velnor::reader::detail::PageRenderWorker::Job &job, const QImage &image);
     // Printed sizes of the pages from first on; emitted like rendered().
     void measured(int first, const QList<QSizeF> &sizes);
 
@@ -65,4 +65,4 @@ private:
     std::unique_ptr<QThread> m_thread;
 };
 
-} // namespace velnor::ui::detail
+} // namespace velnor::reader::detail

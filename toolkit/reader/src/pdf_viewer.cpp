@@ -1,10 +1,10 @@
-#include "velnor/ui/pdf_viewer.h"
+#include "velnor/reader/pdf_viewer.h"
 
 #include "pdf_page_view.h"
 #include "pdf_password_prompt.h"
 #include "pdf_status_panel.h"
 
-#include "velnor/ui/pdf_viewer_controller.h"
+#include "velnor/reader/pdf_viewer_controller.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velnor::ui {
+namespace velnor::reader {
 
 PdfViewer::PdfViewer(const QString &documentUrl, PdfViewerController *controller, QWidget *parent)
     : QWidget(parent), m_controller(controller), m_stack(new QStackedLayout(this)),
@@ -109,4 +109,4 @@ void PdfViewer::resizeEvent(QResizeEvent *event)
     placeIndicator();
 }
 
-} // namespace velnor::ui
+} // namespace velnor::reader

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velnor::ui::detail {
+namespace velnor::reader::detail {
 
 PdfStatusPanel::PdfStatusPanel(QWidget *parent)
     : QWidget(parent), m_icon(new QLabel), m_title(new QLabel), m_reason(new QLabel),
@@ -68,12 +68,12 @@ void PdfStatusPanel::showProgress(qint64 received, qint64 total)
 void PdfStatusPanel::showFailure(const QString &title, const QString &reason)
 {
     m_progress->hide();
-    m_icon->setPixmap(IconGlyph::pixmap(IconGlyph::TriangleExclamation, IconGlyph::Style::Solid, 48,
-                                        QColor(0xB0, 0x3A, 0x2E), devicePixelRatioF()));
+    m_icon->setPixmap(ui::IconGlyph::pixmap(ui::IconGlyph::TriangleExclamation, ui::IconGlyph::Style::Solid,
+                                            48, QColor(0xB0, 0x3A, 0x2E), devicePixelRatioF()));
     m_icon->show();
     m_title->setText(title);
     m_reason->setText(reason);
     setAccessibleDescription(title + u". "_s + reason);
 }
 
-} // namespace velnor::ui::detail
+} // namespace velnor::reader::detail

@@ -6,7 +6,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace velnor::ui::detail {
+namespace velnor::reader::detail {
 
 // Asks for the password of an encrypted document.
 class PdfPasswordPrompt final : public QWidget
@@ -31,4 +31,4 @@ private:
     QLabel *m_rejected;
 };
 
-} // namespace velnor::ui::detail
+} // namespace velnor::reader::detail

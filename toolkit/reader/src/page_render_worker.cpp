@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace velnor::ui::detail {
+namespace velnor::reader::detail {
 
 PageRenderWorker::PageRenderWorker(QPdfDocument *document, QObject *parent)
     : QObject(parent), m_document(document)
@@ -83,4 +83,4 @@ void PageRenderWorker::run()
     }
 }
 
-} // namespace velnor::ui::detail
+} // namespace velnor::reader::detail

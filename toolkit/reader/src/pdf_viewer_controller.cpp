@@ -1,4 +1,4 @@
-#include "velnor/ui/pdf_viewer_controller.h"
+#include "velnor/reader/pdf_viewer_controller.h"
 
 #include "page_render_worker.h"
 
@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velnor::ui {
+namespace velnor::reader {
 
 namespace {
 
@@ -163,4 +163,4 @@ void PdfViewerController::setCurrentPage(int page)
     Q_EMIT currentPageChanged(page);
 }
 
-} // namespace velnor::ui
+} // namespace velnor::reader

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace velnor::ui::detail {
+namespace velnor::reader::detail {
 
 PdfPasswordPrompt::PdfPasswordPrompt(QWidget *parent)
     : QWidget(parent), m_field(new QLineEdit), m_open(new QPushButton(tr("Open"))), m_rejected(new QLabel)
@@ -64,4 +64,4 @@ void PdfPasswordPrompt::submit()
         Q_EMIT submitted(m_field->text());
 }
 
-} // namespace velnor::ui::detail
+} // namespace velnor::reader::detail

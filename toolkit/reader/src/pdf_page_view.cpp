@@ -1,6 +1,6 @@
 #include "pdf_page_view.h"
 
-#include "velnor/ui/pdf_viewer_controller.h"
+#include "velnor/reader/pdf_viewer_controller.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velnor::ui::detail {
+namespace velnor::reader::detail {
 
 namespace {
 
@@ -320,4 +320,4 @@ void PdfPageView::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-} // namespace velnor::ui::detail
+} // namespace velnor::reader::detail

@@ -5,7 +5,7 @@
 class QLabel;
 class QProgressBar;
 
-namespace velnor::ui::detail {
+namespace velnor::reader::detail {
 
 // The viewer's message in the middle of its area: the download's progress, or why the document
 // cannot be shown.
@@ -28,4 +28,4 @@ private:
     QProgressBar *m_progress;
 };
 
-} // namespace velnor::ui::detail
+} // namespace velnor::reader::detail

@@ -12,7 +12,7 @@ class PdfDownload;
 class PdfReaderClient;
 } // namespace velnor::toolkit
 
-namespace velnor::ui {
+namespace velnor::reader {
 
 namespace detail {
 class PageRenderWorker;
@@ -72,7 +72,7 @@ public:
     detail::PageRenderWorker *renderer() const { return m_renderer.get(); }
 
 Q_SIGNALS:
-    void stateChanged(velnor::ui::PdfViewerController::State state);
+    void stateChanged(velnor::reader::PdfViewerController::State state);
     void downloadProgress(qint64 received, qint64 total);
     void currentPageChanged(int page);
     void zoomChanged(qreal zoom);
@@ -102,4 +102,4 @@ private:
     std::unique_ptr<detail::PageRenderWorker> m_renderer;
 };
 
-} // namespace velnor::ui
+} // namespace velnor::reader
