@@ -42,14 +42,15 @@ QString paragraphFor(const QString &section, const QString &title, int index)
 DemoArtwork::DemoArtwork(const QString &dir) : m_dir(dir)
 {
     QString error;
-    m_failed = !PrivateFolder::prepare(dir, &error);
+    m_folderReady = PrivateFolder::prepareSubfolder(dir, &error);
+    m_failed = !m_folderReady;
 }
 
 QString DemoArtwork::privateFile(const QString &fileName)
 {
     const QString path = QDir(m_dir).absoluteFilePath(fileName);
     QString error;
-    if (PrivateFolder::prepareFile(path, &error))
+    if (m_folderReady && PrivateFolder::prepareFile(path, &error))
         return path;
     m_failed = true;
     return {}; // never written through a link

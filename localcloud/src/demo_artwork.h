@@ -29,6 +29,7 @@ private:
     QString privateFile(const QString &fileName);
 
     QString m_dir;
+    bool m_folderReady = false;
     bool m_failed = false;
 };
 

@@ -13,6 +13,8 @@ class PrivateFolder final
 public:
     // Creates the folder when missing and restricts it, not what it holds; false with *error set.
     static bool prepare(const QString &dir, QString *error);
+    // The same for a folder of the service's inside it; a link there is refused, never followed.
+    static bool prepareSubfolder(const QString &dir, QString *error);
     // Creates (or restricts) one file of the service's before anything else opens it; a link there
     // is refused, never followed.
     static bool prepareFile(const QString &filePath, QString *error);

@@ -35,6 +35,25 @@ bool PrivateFolder::prepare(const QString &dir, QString *error)
     return true;
 }
 
+bool PrivateFolder::prepareSubfolder(const QString &dir, QString *error)
+{
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mkdir(path.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        *error = failure(u"create"_s, dir);
+        return false;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_DIRECTORY | O_NOFOLLOW);
+    if (fd < 0) {
+        *error = failure(u"open"_s, dir);
+        return false;
+    }
+    const bool ok = ::fchmod(fd, S_IRWXU) == 0;
+    if (!ok)
+        *error = failure(u"restrict"_s, dir);
+    ::close(fd);
+    return ok;
+}
+
 bool PrivateFolder::prepareFile(const QString &filePath, QString *error)
 {
     const QByteArray path = QFile::encodeName(filePath);

@@ -15,6 +15,11 @@ bool PrivateFolder::prepare(const QString &dir, QString *error)
     return false;
 }
 
+bool PrivateFolder::prepareSubfolder(const QString &dir, QString *error)
+{
+    return prepare(dir, error);
+}
+
 bool PrivateFolder::prepareFile(const QString &, QString *)
 {
     return true;

@@ -169,8 +169,12 @@ void tst_LocalcloudTool::damagedStoreIsNamedAndKept()
 void tst_LocalcloudTool::dataFolderKeepsItsOtherFiles_data()
 {
     QTest::addColumn<bool>("throughLink");
-    QTest::newRow("the folder") << false;
-    QTest::newRow("a link to the folder") << true;
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("import into the folder") << false << u"import"_s << 0;
+    QTest::newRow("import through a link to the folder") << true << u"import"_s << 0;
+    // The demo pictures go into a folder of their own, which a link must not replace.
+    QTest::newRow("seed beside a linked demo folder") << false << u"seed"_s << 1;
 }
 
 void tst_LocalcloudTool::dataFolderKeepsItsOtherFiles()
@@ -179,21 +183,27 @@ void tst_LocalcloudTool::dataFolderKeepsItsOtherFiles()
     QSKIP("POSIX modes only.");
 #else
     QFETCH(bool, throughLink);
+    QFETCH(QString, command);
+    QFETCH(int, exitCode);
     QTemporaryDir parent;
     const QString folder = parent.filePath(u"folder"_s);
     const QString outside = parent.filePath(u"outside.txt"_s);
+    const QString elsewhere = parent.filePath(u"elsewhere"_s);
     QVERIFY(QDir().mkpath(folder + u"/sub"_s));
+    QVERIFY(QDir().mkpath(elsewhere));
     // What the owner keeps there, a link out of it, and its own modes.
     const QList<std::pair<QString, int>> kept{{folder + u"/run.sh"_s, 0755},
                                               {folder + u"/notes.txt"_s, 0644},
                                               {folder + u"/sub/inner.txt"_s, 0664},
                                               {folder + u"/sub"_s, 0755},
-                                              {outside, 0644}};
+                                              {outside, 0644},
+                                              {elsewhere, 0755}};
     for (const auto &[path, octal] : kept) {
         QVERIFY(QFileInfo(path).isDir() || writeFile(path, "kept\n"));
         QVERIFY(QFile::setPermissions(path, mode(octal)));
     }
     QVERIFY(QFile::link(outside, folder + u"/outside-link"_s));
+    QVERIFY(QFile::link(elsewhere, folder + u"/demo"_s));
     QVERIFY(QFile::setPermissions(folder, mode(0755)));
     const QString data = throughLink ? parent.filePath(u"data"_s) : folder;
     if (throughLink)
@@ -201,8 +211,10 @@ void tst_LocalcloudTool::dataFolderKeepsItsOtherFiles()
     const QString file = parent.filePath(u"input.json"_s);
     QVERIFY(writeFile(file, R"({"notes/a": {"department": "A"}})"));
 
-    const Run result = run({u"import"_s, file, u"--data"_s, data});
-    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QStringList args = command == u"import" ? QStringList{command, file} : QStringList{command};
+    const Run result = run(args + QStringList{u"--data"_s, data});
+    QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+    QVERIFY(QDir(elsewhere).isEmpty());
     for (const auto &[path, octal] : kept)
         QVERIFY2(QFileInfo(path).permissions() == mode(octal), qPrintable(path));
     // The folder itself and the store are its owner's alone.
