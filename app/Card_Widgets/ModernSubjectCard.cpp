@@ -1,5 +1,6 @@
 #include "ModernSubjectCard.h"
 
+#include "MainScreens/card_name_label.h"
 #include "NotificationController.h"
 #include "RedirectedPages/NotesPage.h"
 
@@ -8,7 +9,6 @@
 #include "velnor/ui/text_style.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -28,12 +28,15 @@ TappableCard::Look subjectLook()
     return look;
 }
 
-QLabel *centredLabel(const QString &text, int pixelSize, bool bold, QRgb colour)
+template <typename Label>
+Label *centredLabel(const QString &text, int pixelSize, bool bold, QRgb colour)
 {
-    QLabel *label =
-        ui::textLabel(text, pixelSize, bold ? QFont::Bold : QFont::Normal, QColor::fromRgba(colour));
+    auto *label = new Label(text);
+    ui::styleText(label, pixelSize, bold ? QFont::Bold : QFont::Normal, QColor::fromRgba(colour));
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
@@ -57,21 +60,14 @@ ModernSubjectCard::ModernSubjectCard(const AppServices &services, QString subjec
                                      QString subjectDocId, QWidget *parent)
     : TappableCard(subjectName, subjectLook(), parent), m_services(services),
       m_subjectName(std::move(subjectName)), m_deptName(std::move(deptName)),
-      m_subjectDocId(std::move(subjectDocId)), m_name(centredLabel(m_subjectName, 16, true, 0xDD000000)),
-      m_byline(centredLabel(u"by VELNOR Team"_s, 12, false, 0x8A000000))
+      m_subjectDocId(std::move(subjectDocId)),
+      m_name(centredLabel<CardNameLabel>(m_subjectName, 16, true, 0xDD000000)),
+      m_byline(centredLabel<QLabel>(u"by VELNOR Team"_s, 12, false, 0x8A000000))
 {
     m_name->setObjectName(u"subjectName"_s);
+    m_name->setParent(this);
     m_byline->setObjectName(u"byline"_s);
-    // The name's area is always half of what the byline leaves, however long the name.
-    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(Inset, Inset, Inset, Inset + MarginBelow);
-    column->setSpacing(0);
-    column->addWidget(m_name, 1);
-    column->addSpacing(BylineGap);
-    column->addWidget(m_byline);
-    column->addStretch(1);
+    m_byline->setParent(this);
     setUp();
 }
 
@@ -82,23 +78,23 @@ void ModernSubjectCard::setUp()
     registerNotificationHandlers(); // not awaited
 }
 
+// The name's area takes half of what the fixed parts leave, the empty area below the byline the
+// other half; where that half is too short for two lines of the name, the name's area takes room
+// from the empty one, and at most a few pixels of the inset above it. It depends on the card's size
+// alone, so the byline stands where it stands whatever the name.
 void ModernSubjectCard::resizeEvent(QResizeEvent *event)
 {
     TappableCard::resizeEvent(event);
-    layout()->activate();
-    fitName();
-}
-
-// The name wraps where its area has room for the lines, else it stands on one line, cut short.
-void ModernSubjectCard::fitName()
-{
-    const int width = m_name->width();
-    m_name->setWordWrap(true);
-    m_name->setText(m_subjectName);
-    if (m_name->heightForWidth(width) <= m_name->height())
-        return;
-    m_name->setWordWrap(false);
-    m_name->setText(m_name->fontMetrics().elidedText(m_subjectName, Qt::ElideRight, width));
+    const QRect box = boxRect().toAlignedRect().adjusted(Inset, Inset, -Inset, -Inset);
+    const int bylineHeight = m_byline->sizeHint().height();
+    const int leftOver = qMax(0, box.height() - BylineGap - bylineHeight);
+    const int nameLines = m_name->linesHeight(NameLines);
+    const int nameHeight = qMax(leftOver / 2, qMin(leftOver, nameLines));
+    const int borrowed = nameHeight == leftOver ? qBound(0, nameLines - leftOver, Inset / 4) : 0;
+    m_name->setGeometry(box.left(), box.top() - borrowed, box.width(), nameHeight + borrowed);
+    m_byline->setGeometry(box.left(), box.top() + nameHeight + BylineGap, box.width(), bylineHeight);
+    // A name still cut short is there in full on the pointer's hover.
+    setToolTip(m_name->isCut() ? m_subjectName : QString());
 }
 
 void ModernSubjectCard::onTap()

@@ -7,6 +7,8 @@ class QLabel;
 
 namespace velnor::app {
 
+class CardNameLabel;
+
 // One subject in the subject page's grid: its name and the byline "by VELNOR Team". A tap opens the
 // subject's notes. Each card registers the notification handlers when it is created.
 class ModernSubjectCard final : public TappableCard
@@ -17,6 +19,8 @@ public:
     static constexpr int MarginBelow = 16;
     static constexpr int Inset = 16;
     static constexpr int BylineGap = 8;
+    // The lines the name's area holds at least, where the card has the room.
+    static constexpr int NameLines = 2;
 
     ModernSubjectCard(const AppServices &services, QString subjectName, QString deptName,
                       QString subjectDocId, QWidget *parent = nullptr);
@@ -26,7 +30,7 @@ public:
     const QString &deptName() const { return m_deptName; }
     const QString &subjectDocId() const { return m_subjectDocId; }
 
-    QLabel *nameLabel() const { return m_name; }
+    CardNameLabel *nameLabel() const { return m_name; }
     QLabel *bylineLabel() const { return m_byline; }
 
 protected:
@@ -35,13 +39,12 @@ protected:
 
 private:
     void setUp();
-    void fitName();
 
     AppServices m_services;
     QString m_subjectName;
     QString m_deptName;
     QString m_subjectDocId;
-    QLabel *m_name;
+    CardNameLabel *m_name;
     QLabel *m_byline;
 };
 

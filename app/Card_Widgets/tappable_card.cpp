@@ -3,9 +3,12 @@
 #include "MainScreens/soft_shadow.h"
 
 #include "velnor/ui/accessible_control.h"
+#include "velnor/ui/lazy_cells.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace velnor::app {
 
@@ -16,13 +19,23 @@ TappableCard::TappableCard(const QString &title, const Look &look, QWidget *pare
     ui::setAccessibleControl(this, QAccessible::Button, title);
     ui::setKeyboardOperable(this);
     setCursor(Qt::PointingHandCursor);
+    if (m_look.shadowBeyondPlace) {
+        // How far the shadow reaches past each edge of the box.
+        const qreal reach = m_look.shadowSpread + m_look.shadowBlur / 2;
+        const auto side = [reach](qreal shift) { return qMax(0, int(std::ceil(reach + shift))); };
+        m_shadowRoom = QMargins(side(-m_look.shadowOffset.x()), side(-m_look.shadowOffset.y()),
+                                side(m_look.shadowOffset.x()), side(m_look.shadowOffset.y()));
+        ui::LazyCells::setOverhang(this, m_shadowRoom);
+    }
 }
 
 TappableCard::~TappableCard() = default;
 
 QRectF TappableCard::boxRect() const
 {
-    return QRectF(0, 0, width(), qMax(0, height() - m_look.marginBelow));
+    const QRect inside = rect().marginsRemoved(m_shadowRoom);
+    return QRectF(inside.x(), inside.y(), qMax(0, inside.width()),
+                  qMax(0, inside.height() - m_look.marginBelow));
 }
 
 void TappableCard::paintEvent(QPaintEvent *)

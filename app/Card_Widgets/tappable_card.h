@@ -23,12 +23,17 @@ public:
         QPointF shadowOffset;
         // Room left empty below the box, inside the card's place.
         int marginBelow = 0;
+        // The shadow falls beyond the card's place in a lazy view, into the gaps around it, instead
+        // of being cut at the place's edges.
+        bool shadowBeyondPlace = false;
     };
 
     ~TappableCard() override;
 
     // The box, without the room below it.
     QRectF boxRect() const;
+    // The room around the box the card takes for its shadow beyond its place (none unless asked).
+    QMargins shadowRoom() const { return m_shadowRoom; }
 
 protected:
     TappableCard(const QString &title, const Look &look, QWidget *parent);
@@ -41,6 +46,7 @@ protected:
 
 private:
     Look m_look;
+    QMargins m_shadowRoom;
     bool m_pressed = false;
 };
 

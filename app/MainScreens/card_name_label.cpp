@@ -3,7 +3,30 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
+
 namespace velnor::app {
+
+namespace {
+
+// The text wrapped at `width`, one entry per line: where it starts and how long it is.
+QList<std::pair<int, int>> wrappedLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QList<std::pair<int, int>> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
 
 CardNameLabel::CardNameLabel(const QString &name, QWidget *parent) : QLabel(name, parent)
 {
@@ -13,34 +36,50 @@ CardNameLabel::CardNameLabel(const QString &name, QWidget *parent) : QLabel(name
 
 CardNameLabel::~CardNameLabel() = default;
 
+qreal CardNameLabel::lineHeight() const
+{
+    const QFontMetricsF metrics(font());
+    return metrics.ascent() + metrics.descent();
+}
+
+int CardNameLabel::linesHeight(int lines) const
+{
+    return int(std::ceil(lines * lineHeight()));
+}
+
+int CardNameLabel::lineCount(int width) const
+{
+    return int(wrappedLines(text(), font(), width).size());
+}
+
 QStringList CardNameLabel::visibleLines() const
+{
+    return shownLines(nullptr);
+}
+
+bool CardNameLabel::isCut() const
+{
+    bool cut = false;
+    shownLines(&cut);
+    return cut;
+}
+
+QStringList CardNameLabel::shownLines(bool *cut) const
 {
     const QString name = text();
     const QRect area = contentsRect();
-    QTextLayout layout(name, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-
+    const auto wrapped = wrappedLines(name, font(), area.width());
+    const int fitting = qMin(int(wrapped.size()), int(area.height() / lineHeight()));
     QStringList lines;
-    qreal bottom = 0;
-    int lastStart = 0;
-    int end = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        if (bottom + line.height() > area.height())
-            break;
-        bottom += line.height();
-        lines.append(name.mid(line.textStart(), line.textLength()).trimmed());
-        lastStart = line.textStart();
-        end = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
-    if (!lines.isEmpty() && !name.mid(end).trimmed().isEmpty()) {
+    for (int i = 0; i < fitting; ++i)
+        lines.append(name.mid(wrapped.at(i).first, wrapped.at(i).second).trimmed());
+    const bool goesOn = fitting < wrapped.size() && !name.mid(wrapped.at(fitting).first).trimmed().isEmpty();
+    if (cut)
+        *cut = goesOn;
+    if (fitting > 0 && goesOn) {
         // The name goes on past the last whole line: that line takes the rest, cut by an ellipsis.
         const QFontMetricsF metrics(font());
-        const QString rest = name.mid(lastStart).trimmed();
+        const QString rest = name.mid(wrapped.at(fitting - 1).first).trimmed();
         QString elided = metrics.elidedText(rest, Qt::ElideRight, area.width());
         if (elided == rest) // the rest fits once its blanks are gone: still mark the cut
             elided = metrics.elidedText(rest + QChar(0x2026), Qt::ElideRight, area.width());

@@ -5,8 +5,8 @@
 
 namespace velnor::app {
 
-// A card's name: wraps within its width and shows only the lines that fit whole in its height, the
-// last of them ending in an ellipsis when the name goes on.
+// A card's text: wraps within its width and shows only the lines that fit whole in its height, the
+// last of them ending in an ellipsis when the text goes on. text() is the whole text.
 class CardNameLabel final : public QLabel
 {
     Q_OBJECT
@@ -17,9 +17,19 @@ public:
 
     // The lines drawn at the present size, as drawn.
     QStringList visibleLines() const;
+    // Whether the drawn lines leave some of the text out.
+    bool isCut() const;
+    // The height of one line, and of `lines` lines, as drawn.
+    qreal lineHeight() const;
+    int linesHeight(int lines) const;
+    // How many lines the whole text takes at `width`.
+    int lineCount(int width) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    QStringList shownLines(bool *cut) const;
 };
 
 } // namespace velnor::app

@@ -1,12 +1,12 @@
 #include "NotesPage.h"
 
+#include "MainScreens/card_name_label.h"
 #include "catalogue_fields.h"
 #include "result_area.h"
 #include "routes.h"
 #include "search_page_frame.h"
 
 #include "velnor/toolkit/document_db.h"
-#include "velnor/ui/elided_label.h"
 #include "velnor/ui/icon_label.h"
 #include "velnor/ui/lazy_grid.h"
 #include "velnor/ui/navigator.h"
@@ -148,6 +148,8 @@ TappableCard::Look noteLook()
     look.shadowBlur = 8;
     look.shadowSpread = 2;
     look.shadowOffset = QPointF(0, 3);
+    // A grid cell is no larger than the box: cut at the cell's edges, the shadow would not show.
+    look.shadowBeyondPlace = true;
     return look;
 }
 
@@ -161,10 +163,12 @@ std::pair<char32_t, QRgb> kindIcon(const QString &fileKind)
     return {FileWord, 0xFF2196F3};
 }
 
-ui::ElidedLabel *cardText(const QString &text, int pixelSize, QRgb colour)
+CardNameLabel *cardText(const QString &text, int pixelSize, QRgb colour)
 {
-    auto *label = new ui::ElidedLabel(text);
+    auto *label = new CardNameLabel(text);
     ui::styleText(label, pixelSize, QFont::Bold, QColor::fromRgba(colour));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
@@ -177,21 +181,15 @@ ModernNoteCard::ModernNoteCard(const AppServices &services, QString noteTitle, t
       m_fileKind(std::move(fileKind))
 {
     const auto [glyph, colour] = kindIcon(m_fileKind);
-    m_icon = new ui::IconLabel(glyph, ui::IconGlyph::Style::Regular, IconSize, QColor::fromRgba(colour));
+    m_icon =
+        new ui::IconLabel(glyph, ui::IconGlyph::Style::Regular, IconSize, QColor::fromRgba(colour), this);
+    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_title = cardText(m_noteTitle, 16, 0xDD000000);
+    m_title->setParent(this);
     m_title->setObjectName(u"noteTitle"_s);
     m_date = cardText(u"Uploaded: "_s + dateText(m_uploadedOn), 13, 0xFF9E9E9E);
+    m_date->setParent(this);
     m_date->setObjectName(u"uploadedOn"_s);
-
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(0);
-    column->addWidget(m_icon, 0, Qt::AlignLeft);
-    column->addSpacing(16);
-    column->addWidget(m_title);
-    column->addSpacing(8);
-    column->addWidget(m_date);
-    column->addStretch(1);
 }
 
 ModernNoteCard::~ModernNoteCard() = default;
@@ -206,6 +204,39 @@ ModernNoteCard *ModernNoteCard::fromDocument(const AppServices &services,
     return new ModernNoteCard(services, catalogueText(doc.fields, u"content"_s).value_or(u"Unknown"_s),
                               uploadedOn, catalogueText(doc.fields, u"fileURL"_s).value_or(u"#"_s),
                               catalogueText(doc.fields, u"type"_s).value_or(u"pdf"_s));
+}
+
+// Top to bottom: the icon, 16, the title, 8, the date line. The date line wraps onto as many lines
+// as it needs, so that the date is read whole; the title takes the lines left over, at least one.
+void ModernNoteCard::resizeEvent(QResizeEvent *event)
+{
+    TappableCard::resizeEvent(event);
+    const QRect box = boxRect().toAlignedRect();
+    const int width = qMax(1, box.width() - 2 * Padding);
+    const int iconHeight = m_icon->sizeHint().height();
+    const int dateHeight = m_date->linesHeight(m_date->lineCount(width));
+    const int oneTitleLine = m_title->linesHeight(1);
+    const int fixed = iconHeight + IconGap + TextGap + dateHeight;
+    // Up to the full padding above and below, less when a short cell needs the room for the texts.
+    const int padding = qBound(0, (box.height() - fixed - oneTitleLine) / 2, Padding);
+    const int titleRoom = qMax(oneTitleLine, box.height() - 2 * padding - fixed);
+    const int titleHeight = qMin(titleRoom, m_title->linesHeight(m_title->lineCount(width)));
+
+    int top = box.top() + padding;
+    const int left = box.left() + Padding;
+    m_icon->setGeometry(left, top, m_icon->sizeHint().width(), iconHeight);
+    top += iconHeight + IconGap;
+    m_title->setGeometry(left, top, width, titleHeight);
+    top += titleHeight + TextGap;
+    m_date->setGeometry(left, top, width, qMin(dateHeight, qMax(0, box.bottom() + 1 - top)));
+
+    // What cannot be shown whole is there in full on the pointer's hover.
+    QStringList cut;
+    for (const CardNameLabel *label : {m_title, m_date}) {
+        if (label->isCut())
+            cut << label->text();
+    }
+    setToolTip(cut.join(u'\n'));
 }
 
 QString ModernNoteCard::dateText(const toolkit::Value &uploadedOn)

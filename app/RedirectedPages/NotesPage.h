@@ -12,13 +12,13 @@
 
 namespace velnor::ui {
 class AppBar;
-class ElidedLabel;
 class IconLabel;
 class SearchField;
 } // namespace velnor::ui
 
 namespace velnor::app {
 
+class CardNameLabel;
 class NotesPageState;
 class ResultArea;
 
@@ -58,6 +58,10 @@ class ModernNoteCard final : public TappableCard
     Q_DISABLE_COPY_MOVE(ModernNoteCard)
 public:
     static constexpr qreal IconSize = 25;
+    static constexpr int IconGap = 16;
+    static constexpr int TextGap = 8;
+    // Between the box's edges and what it holds, at most.
+    static constexpr int Padding = 12;
 
     ModernNoteCard(const AppServices &services, QString noteTitle, toolkit::Value uploadedOn,
                    QString documentUrl, QString fileKind, QWidget *parent = nullptr);
@@ -72,11 +76,12 @@ public:
     const QString &documentUrl() const { return m_documentUrl; }
     const QString &fileKind() const { return m_fileKind; }
     ui::IconLabel *icon() const { return m_icon; }
-    ui::ElidedLabel *titleLabel() const { return m_title; }
-    ui::ElidedLabel *dateLabel() const { return m_date; }
+    CardNameLabel *titleLabel() const { return m_title; }
+    CardNameLabel *dateLabel() const { return m_date; }
 
 protected:
     void onTap() override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     AppServices m_services;
@@ -85,8 +90,8 @@ private:
     QString m_documentUrl;
     QString m_fileKind;
     ui::IconLabel *m_icon;
-    ui::ElidedLabel *m_title;
-    ui::ElidedLabel *m_date;
+    CardNameLabel *m_title;
+    CardNameLabel *m_date;
 };
 
 } // namespace velnor::app

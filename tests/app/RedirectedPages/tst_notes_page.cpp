@@ -1,3 +1,4 @@
+#include "MainScreens/card_name_label.h"
 #include "PDFViewer/fileViewer.h"
 #include "RedirectedPages/NotesPage.h"
 #include "RedirectedPages/result_area.h"
@@ -7,7 +8,6 @@
 #include "screen_frame.h"
 
 #include "velnor/ui/app_bar.h"
-#include "velnor/ui/elided_label.h"
 #include "velnor/ui/icon_label.h"
 #include "velnor/ui/lazy_grid.h"
 #include "velnor/ui/navigator.h"
@@ -68,7 +68,7 @@ QStringList shownTitles(const NotesPage *page)
     QStringList titles;
     auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
     for (int i = 0; grid && i < grid->count(); ++i)
-        titles.append(cardAt(page, i) ? cardAt(page, i)->titleLabel()->fullText() : u"<not built>"_s);
+        titles.append(cardAt(page, i) ? cardAt(page, i)->titleLabel()->text() : u"<not built>"_s);
     return titles;
 }
 
@@ -135,6 +135,24 @@ private Q_SLOTS:
         QVERIFY(card);
         const QString fault = velnor::testing::documentCardTextFault(card);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    void shadowShowsBesideAndBelowTheCard()
+    {
+        NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        QTRY_VERIFY(!m_window->isTransitioning());
+        auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
+        QVERIFY(cardAt(page, 0));
+        // The box fills its cell; its shadow falls into the gaps right of it and below it.
+        const QRect cell = grid->cellRect(0);
+        QCOMPARE(cardAt(page, 0)->boxRect().toRect(), cell.translated(-cardAt(page, 0)->pos()));
+        const QImage image = grid->viewport()->grab().toImage();
+        const auto shaded = [&image](QPoint p) { return qGray(image.pixel(p)) < 250; };
+        QVERIFY(shaded(QPoint(cell.right() + 2, cell.center().y())));
+        QVERIFY(shaded(QPoint(cell.center().x(), cell.bottom() + 3)));
+        // Halfway across the gap the shadow has faded out.
+        QVERIFY(!shaded(QPoint(cell.right() + NotesPage::CellSpacing / 2 + 1, cell.center().y())));
     }
 
     void messages_data()
@@ -244,7 +262,7 @@ private Q_SLOTS:
         NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
         QVERIFY(waitForResult(page->resultArea()));
         QVERIFY(cardAt(page, index));
-        QCOMPARE(cardAt(page, index)->dateLabel()->fullText(), shown);
+        QCOMPARE(cardAt(page, index)->dateLabel()->text(), shown);
     }
 
     void tapOpensTheReaderWithTheAddress_data()

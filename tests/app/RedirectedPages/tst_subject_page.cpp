@@ -1,4 +1,5 @@
 #include "Card_Widgets/ModernSubjectCard.h"
+#include "MainScreens/card_name_label.h"
 #include "RedirectedPages/NotesPage.h"
 #include "RedirectedPages/result_area.h"
 #include "RedirectedPages/subject.h"
@@ -286,7 +287,7 @@ private Q_SLOTS:
         ModernSubjectCard *card = shownCards(page).value(0);
         QVERIFY(card);
         const QString fault = velnor::testing::cardTextFault([card](const QString &part) -> QWidget * {
-            return part == "name"_L1 ? card->nameLabel() : card->bylineLabel();
+            return part == "name"_L1 ? static_cast<QWidget *>(card->nameLabel()) : card->bylineLabel();
         });
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }

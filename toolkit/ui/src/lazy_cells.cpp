@@ -15,6 +15,22 @@ LazyCells::LazyCells(QWidget *parent) : m_parent(parent)
     parent->setBackgroundRole(QPalette::Window);
 }
 
+namespace {
+
+constexpr char OverhangProperty[] = "velnorCellOverhang";
+
+} // namespace
+
+void LazyCells::setOverhang(QWidget *cell, const QMargins &overhang)
+{
+    cell->setProperty(OverhangProperty, QVariant::fromValue(overhang));
+}
+
+QMargins LazyCells::overhang(const QWidget *cell)
+{
+    return cell->property(OverhangProperty).value<QMargins>();
+}
+
 void LazyCells::discard(QWidget *cell)
 {
     if (!cell)
@@ -88,7 +104,7 @@ void LazyCells::showRange(int begin, int end, const std::function<QRect(int inde
     dropStale();
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
         if (QWidget *widget = it->widget)
-            widget->setGeometry(rectOf(it.key()));
+            widget->setGeometry(rectOf(it.key()).marginsAdded(overhang(widget)));
     }
 }
 
@@ -140,7 +156,7 @@ void LazyCells::enterFocus(QWidget *view, Qt::FocusReason reason, const QRect &a
             continue;
         if (!chosen)
             chosen = candidate;
-        if (area.contains(candidate->geometry())) {
+        if (area.contains(candidate->geometry().marginsRemoved(overhang(candidate)))) {
             chosen = candidate;
             break;
         }

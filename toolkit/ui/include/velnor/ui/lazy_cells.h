@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -41,6 +42,11 @@ public:
     // The indexes stand for other items now: without a key or a rebinder every cell goes; with one,
     // the next showRange() reuses what it can and drops the rest.
     void invalidate();
+
+    // Room a cell paints beyond its place, such as a shadow: the view makes the cell that much larger
+    // than its place, so that the neighbouring gaps show what would be cut off at the place's edges.
+    static void setOverhang(QWidget *cell, const QMargins &overhang);
+    static QMargins overhang(const QWidget *cell);
 
     QWidget *cell(int index) const { return m_cells.value(index).widget; }
     int size() const { return int(m_cells.size()); }
