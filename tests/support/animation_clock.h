@@ -36,6 +36,13 @@ public:
         QAnimationDriver::advance();
     }
 
+    // Lets the animation system take on the animations started since the last step, then steps.
+    void advanceBy(std::chrono::milliseconds by)
+    {
+        QCoreApplication::processEvents();
+        step(by);
+    }
+
     qint64 elapsed() const override { return m_elapsed; }
 
 protected:

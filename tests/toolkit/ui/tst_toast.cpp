@@ -1,3 +1,4 @@
+#include "animation_clock.h"
 #include "velnor/ui/toast.h"
 
 #include <QLabel>
@@ -6,6 +7,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using velnor::testing::AnimationClock;
 using velnor::ui::Toast;
 using velnor::ui::ToastKind;
 using velnor::ui::ToastOptions;
@@ -61,14 +63,17 @@ void TestToast::slidesInFromTheLeftAtTheTop()
 {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    AnimationClock clock;
     ToastOptions options = quick(ToastKind::Success, u"Login Successful! 🎉"_s, 5s);
     options.slideDuration = 400ms;
     QPointer<Toast> toast = Toast::show(f.deep, options);
     QCOMPARE(toast->parentWidget(), &f.window); // lives on the window, not on the widget that asked
-    QTest::qWait(100);
+    clock.advanceBy(100ms);
     QVERIFY(toast->x() < toast->restingPosition().x());
+    QVERIFY(toast->x() > -toast->width()); // on its way
     QCOMPARE(toast->y(), toast->restingPosition().y());
-    QTRY_VERIFY(atRest(toast));
+    clock.advanceBy(300ms);
+    QVERIFY(atRest(toast));
     QVERIFY(toast->y() < f.window.height() / 4);
     QCOMPARE(toast->x(), (f.window.width() - toast->width()) / 2);
     QCOMPARE(toast->findChild<QLabel *>(u"toastTitle"_s)->text(), u"Login Successful! 🎉"_s);
@@ -97,13 +102,21 @@ void TestToast::leavesAfterItsTimeAndOthersMoveUp()
 {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    AnimationClock clock;
     QPointer<Toast> first = Toast::show(f.deep, quick(ToastKind::Error, u"First"_s, 300ms));
     QPointer<Toast> second = Toast::show(f.deep, quick(ToastKind::Warning, u"Second"_s, 5s));
-    QTRY_VERIFY(atRest(first) && atRest(second));
+    clock.advanceBy(60ms);
+    QVERIFY(atRest(first) && atRest(second));
     const int top = first->y();
-    QTest::qWait(150);
+    clock.advanceBy(290ms);
     QVERIFY(first);
     QVERIFY(atRest(first)); // still showing within its display time
+    // Its time is up: it starts back the way it came.
+    clock.advanceBy(10ms);
+    clock.advanceBy(30ms);
+    QVERIFY(first);
+    QVERIFY(first->x() < first->restingPosition().x()); // on its way out
+    clock.advanceBy(30ms);
     QTRY_VERIFY(!first);
     QTRY_COMPARE(second->y(), top);
     QVERIFY(atRest(second));

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPauseAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -65,7 +66,9 @@ Toast *Toast::show(QWidget *anyWidgetInWindow, const ToastOptions &options)
 }
 
 Toast::Toast(QWidget *window, const ToastOptions &options)
-    : QWidget(window), m_options(options), m_slide(new QVariantAnimation(this)), m_sequence(nextSequence())
+    : QWidget(window), m_options(options), m_slide(new QVariantAnimation(this)),
+      m_stay(new QPauseAnimation(int(qMax<qint64>(0, options.displayDuration.count())), this)),
+      m_sequence(nextSequence())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     build();
@@ -83,8 +86,10 @@ Toast::Toast(QWidget *window, const ToastOptions &options)
             close();
             return;
         }
-        QTimer::singleShot(m_options.displayDuration, this, &Toast::startLeaving);
+        m_stay->start();
     });
+    // The stay is a pause on the animation timeline, not a timer: the whole show keeps one clock.
+    connect(m_stay, &QPauseAnimation::finished, this, &Toast::startLeaving);
     relayout(window);
     QWidget::show();
     raise();

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+class QPauseAnimation;
 class QVariantAnimation;
 
 namespace velnor::ui {
@@ -52,6 +53,7 @@ private:
 
     ToastOptions m_options;
     QVariantAnimation *m_slide = nullptr;
+    QPauseAnimation *m_stay = nullptr;
     qreal m_slideProgress = 0; // 0 off-screen on the left, 1 at rest
     int m_restingY = 0;
     quint64 m_sequence = 0;
