@@ -1,3 +1,4 @@
+#include "animation_clock.h"
 #include "velnor/ui/half_triangle_dots.h"
 #include "velnor/ui/staggered_dots_wave.h"
 
@@ -6,6 +7,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using velnor::testing::AnimationClock;
 
 namespace {
 
@@ -69,6 +72,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, which);
         QFETCH(QColor, color);
+        AnimationClock clock;
         auto widget = makeAnimation(which, color, 50);
         widget->resize(150, 90);
         widget->show();
@@ -80,7 +84,7 @@ private Q_SLOTS:
         // Sample a few frames: every frame shows dots of the colour, only inside the square, and
         // the picture changes over time.
         for (int frame = 0; frame < 5; ++frame) {
-            QTest::qWait(120);
+            clock.advanceBy(120ms);
             const QImage image = paintedAlone(widget.get());
             int inside = 0;
             for (int y = 0; y < image.height(); ++y) {

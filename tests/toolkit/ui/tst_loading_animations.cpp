@@ -1,3 +1,4 @@
+#include "animation_clock.h"
 #include "velnor/ui/circular_progress.h"
 #include "velnor/ui/newtons_cradle.h"
 
@@ -6,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+using namespace std::chrono_literals;
+using velnor::testing::AnimationClock;
 using velnor::ui::CircularProgress;
 using velnor::ui::NewtonsCradle;
 
@@ -60,6 +63,7 @@ void TestLoadingAnimations::animatesOnlyWhileVisible()
     QFETCH(Factory, make);
     QFETCH(QSize, expectedSize);
     QFETCH(QColor, color);
+    AnimationClock clock;
     QWidget window;
     window.setStyleSheet(QStringLiteral("background: black"));
     QWidget *animation = make();
@@ -71,10 +75,10 @@ void TestLoadingAnimations::animatesOnlyWhileVisible()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(isAnimating(animation));
-    QTest::qWait(50);
+    clock.advanceBy(50ms);
     const QImage first = animation->grab().toImage();
     QVERIFY(pixelsOf(first, color.rgba()) > 10); // drawn in its colour
-    QTest::qWait(250);
+    clock.step(250ms);
     QVERIFY(animation->grab().toImage() != first); // it moves
 
     animation->hide();

@@ -1,3 +1,4 @@
+#include "animation_clock.h"
 #include "velnor/ui/navigator.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using velnor::testing::AnimationClock;
 using velnor::ui::Navigator;
 using velnor::ui::Route;
 
@@ -106,7 +108,8 @@ void TestNavigator::popOfTheLastPageIsRefused()
     QVERIFY(!f.navigator->canPop());
     f.navigator->pop();
     QCOMPARE(f.navigator->depth(), 1);
-    QTest::qWait(50);
+    QVERIFY(f.settled()); // no exit transition started
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(f.built[u"a"_s]);
     QVERIFY(f.built[u"a"_s]->isVisible());
 }
@@ -167,15 +170,19 @@ void TestNavigator::transitionsMoveTheNewPage()
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
     f.navigator->push(f.page(u"a"_s));
     QTRY_VERIFY(f.settled());
+    AnimationClock clock;
     f.navigator->push(slide ? Route::slide(f.builder(u"b"_s), beginOffset, 300ms) : f.page(u"b"_s));
-    QTest::qWait(120);
+    clock.advanceBy(120ms);
     QVERIFY(f.navigator->isTransitioning());
     const QPoint mid = f.built[u"b"_s]->pos();
     QCOMPARE(mid.x() > 0 ? 1 : mid.x() < 0 ? -1 : 0, xSign);
     QCOMPARE(mid.y() > 0 ? 1 : mid.y() < 0 ? -1 : 0, ySign);
     QCOMPARE(f.built[u"a"_s]->pos(), QPoint(0, 0)); // only the new page moves
     QVERIFY(f.built[u"a"_s]->isVisible());
-    QTRY_VERIFY(f.settled());
+    clock.advanceBy(179ms);
+    QVERIFY(f.navigator->isTransitioning());
+    clock.advanceBy(1ms);
+    QVERIFY(f.settled());
     QCOMPARE(f.built[u"b"_s]->pos(), QPoint(0, 0));
     QVERIFY(!f.built[u"b"_s]->graphicsEffect()); // the fade is gone once it has arrived
 }
@@ -187,10 +194,12 @@ void TestNavigator::slidePopRunsBackwards()
     f.navigator->push(f.page(u"a"_s));
     f.navigator->push(Route::slide(f.builder(u"b"_s), QPointF(-1, 0), 300ms));
     QTRY_VERIFY(f.settled());
+    AnimationClock clock;
     f.navigator->pop();
-    QTest::qWait(150);
+    clock.advanceBy(150ms);
     QVERIFY(f.built[u"b"_s]);
     QVERIFY(f.built[u"b"_s]->x() < 0); // leaves the way it came
+    clock.advanceBy(150ms);
     QTRY_VERIFY(!f.built[u"b"_s]);
 }
 
@@ -198,6 +207,7 @@ void TestNavigator::inputIsSwallowedDuringATransition()
 {
     Fixture f;
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    AnimationClock clock;
     int pushes = 0;
     f.navigator->push(Route::page([&pushes, &f]() -> QWidget * {
         auto *page = new QPushButton(u"Continue"_s);
@@ -207,11 +217,12 @@ void TestNavigator::inputIsSwallowedDuringATransition()
         });
         return page;
     }));
-    QTest::qWait(100);
+    clock.advanceBy(100ms);
     const QPoint centre = f.navigator->mapTo(&f.window, f.navigator->rect().center());
     QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {}, centre);
     QCOMPARE(pushes, 0);
-    QTRY_VERIFY(f.settled());
+    clock.advanceBy(Route::standardDuration);
+    QVERIFY(f.settled());
     QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {}, centre);
     QCOMPARE(pushes, 1);
     // A second, fast click lands on the shield, not on the button beneath the arriving page.
