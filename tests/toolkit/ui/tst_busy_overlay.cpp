@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using velnor::ui::BusyOverlay;
@@ -122,7 +123,10 @@ void TestBusyOverlay::blurReachesBeyondTheAreaAndTintsOnce()
     };
     QVERIFY(checkTintedOnce());
     f.window.resize(420, 300);
-    QTest::qWait(120);
+    // The backdrop is taken again once the new size has arrived: at once, or after a short debounce.
+    const auto *debounce = f.overlay->findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(debounce);
+    QTRY_VERIFY(f.window.size() == QSize(420, 300) && !debounce->isActive());
     QVERIFY(checkTintedOnce());
     f.overlay->refreshBackdrop();
     QVERIFY(checkTintedOnce());
