@@ -115,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(PipeWatch::make(m_dir.filePath(u"pipe.png"_s)));
         QFile large(m_dir.filePath(u"large.png"_s));
         QVERIFY(large.open(QIODevice::WriteOnly));
-        QVERIFY(large.resize(ImageLoader::DefaultMaxBytes + 1));
+        QVERIFY(large.resize(ImageLoader::kDefaultMaxBytes + 1));
     }
 
     void loadsAFileAddress()
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QTest::addColumn<QUrl>("url");
         QTest::addColumn<int>("timeLimitMs");
         QTest::addColumn<QString>("error");
-        const int defaultLimit = int(ImageLoader::DefaultTimeLimit.count());
+        const int defaultLimit = int(ImageLoader::kDefaultTimeLimit.count());
         QTest::addRow("endless body")
             << QUrl(m_hostile.url(u"/endless.png"_s)) << defaultLimit << u"larger than"_s;
         QTest::addRow("length announced over the limit")
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QFETCH(int, timeLimitMs);
         QFETCH(QString, error);
         ImageLoader loader;
-        loader.setDownloadLimits(ImageLoader::DefaultMaxBytes, std::chrono::milliseconds(timeLimitMs));
+        loader.setDownloadLimits(ImageLoader::kDefaultMaxBytes, std::chrono::milliseconds(timeLimitMs));
         std::optional<PipeWatch> watch;
         if (url.isLocalFile() && url.fileName() == u"pipe.png"_s)
             watch.emplace(url.toLocalFile());

@@ -39,8 +39,8 @@ public:
 
     static constexpr qint64 DefaultCacheLimit = 64 * 1024 * 1024;
     static constexpr int TransferTimeoutMs = 30000;
-    static constexpr qint64 DefaultMaxBytes = 16 * 1024 * 1024;
-    static constexpr std::chrono::milliseconds DefaultTimeLimit{60000};
+    static constexpr qint64 kDefaultMaxBytes = 16 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit{60000};
 
     explicit ImageLoader(QObject *parent = nullptr);
     ~ImageLoader() override;
@@ -79,8 +79,8 @@ private:
 
     QNetworkAccessManager *m_network;
     QCache<QUrl, QImage> m_cache;
-    qint64 m_maxBytes = DefaultMaxBytes;
-    std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;
+    qint64 m_maxBytes = kDefaultMaxBytes;
+    std::chrono::milliseconds m_timeLimit = kDefaultTimeLimit;
     QHash<QUrl, QList<Waiter>> m_pending;
 };
 
