@@ -60,6 +60,9 @@ public:
 
     app::AppServices services();
     toolkit::AuthClient &auth() const { return *m_auth; }
+    // The side where the plugins serve their channels: a test may put a handler of its own in front
+    // of one.
+    UiMessengerRef pluginMessenger() const { return m_engine->hostMessenger(); }
     // The engine's other side, where no plugin serves the cloud channels: calls sent from it fail
     // as when the authentication plugin is missing.
     UiMessengerRef unservedMessenger() const { return m_engine->hostMessenger(); }

@@ -1,9 +1,11 @@
 #include "MainScreens/Support.h"
 #include "MainScreens/homepage.h"
+#include "channel_tap.h"
 #include "cloud_fixture.h"
 #include "screen_looks.h"
 #include "stub_opener.h"
 
+#include "velnor/plugins/link_launcher.h"
 #include "velnor/ui/circular_progress.h"
 #include "velnor/ui/form_field.h"
 #include "velnor/ui/navigator.h"
@@ -75,6 +77,8 @@ private Q_SLOTS:
     void tilesOpenTheirAddresses_data();
     void tilesOpenTheirAddresses();
     void anAddressThatCannotBeOpenedShowsNothing();
+    void whatTheLauncherCannotOpenIsNeverOpened_data();
+    void whatTheLauncherCannotOpenIsNeverOpened();
     void everyControlHasAName();
 
 private:
@@ -475,6 +479,43 @@ void TestSupportPage::anAddressThatCannotBeOpenedShowsNothing()
     QTest::mouseClick(m_page->findChild<QAbstractButton *>(u"tile About Us"_s), Qt::LeftButton);
     // The launches run in order: once the second has opened, the first has ended.
     QTRY_COMPARE(opener.opened(), QStringList{links.website});
+    QCOMPARE(snackText(m_page), QString());
+    QVERIFY(m_window->findChildren<velnor::ui::Toast *>().isEmpty());
+}
+
+void TestSupportPage::whatTheLauncherCannotOpenIsNeverOpened_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("hasOpener");
+    QTest::newRow("an address it refuses") << u"file:///etc/passwd"_s << true;
+    QTest::newRow("a system with no opener") << supportLinks().website << false;
+}
+
+// The launcher's real plugin answers "cannot launch": the page asks it to open nothing and shows
+// nothing. What reaches the plugin is watched on the way.
+void TestSupportPage::whatTheLauncherCannotOpenIsNeverOpened()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, hasOpener);
+    velnor::testing::ChannelTap tap(m_cloud->pluginMessenger(), "LinkLauncherChannel", "LinkLauncherPlugin",
+                                    &LinkLauncherPluginRegisterWithRegistrar);
+    StubOpener opener(hasOpener ? StubOpener::Mode::Recording : StubOpener::Mode::NoOpener);
+    SupportLinks links = supportLinks();
+    links.legalPages = address;
+    QVERIFY(openPage(links));
+    QTest::mouseClick(m_page->findChild<QAbstractButton *>(u"tile Privacy Policy"_s), Qt::LeftButton);
+    QTRY_VERIFY(!tap.calls().isEmpty());
+    QVERIFY2(tap.calls().first().startsWith(u"canLaunch"_s), qPrintable(tap.calls().first()));
+
+    // Two later round trips on the channel: an opening the page asked for on hearing "no" would
+    // have reached the plugin before the second of them.
+    const QString later = u"https://example.com/later"_s;
+    awaitSync(m_cloud->services().links->canLaunch(later));
+    awaitSync(m_cloud->services().links->canLaunch(later));
+    for (const QString &call : tap.calls())
+        QVERIFY2(!call.startsWith(u"launch"_s), qPrintable(call));
+    QCOMPARE(tap.calls().size(), 3);
+    QCOMPARE(opener.opened(), QStringList());
     QCOMPARE(snackText(m_page), QString());
     QVERIFY(m_window->findChildren<velnor::ui::Toast *>().isEmpty());
 }
