@@ -176,7 +176,8 @@ void TestLoginScreen::formScrollsOnlyWhenTooShort()
     QFETCH(int, height);
     QFETCH(bool, scrolls);
     m_window->resize(QSize(1100, height));
-    QTest::qWait(20);
+    QTRY_COMPARE(m_window->window()->size(), QSize(1100, height));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     auto *scroll = child<QScrollArea>(m_screen);
     QVERIFY(scroll);
     QCOMPARE(scroll->verticalScrollBar()->maximum() > 0, scrolls);

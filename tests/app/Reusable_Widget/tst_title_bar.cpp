@@ -63,7 +63,7 @@ void TestTitleBar::initTestCase()
     QVERIFY(WindowFrame::instance().isAvailable());
     // The host's own show is held back by the gate; the application's show after allowing it is not.
     m_window->show();
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // whatever the show posted has run
     QVERIFY(!window_frame_api().window->is_visible());
     window_frame_api().window->allow_show(true);
     WindowFrame::instance().show();
@@ -153,7 +153,7 @@ void TestTitleBar::doubleClickOnDragAreaKeepsTheGlyph()
     QVERIFY(!m_window->isMaximized());
     QTest::mouseDClick(dragArea, Qt::LeftButton);
     QTRY_VERIFY(m_window->isMaximized());
-    QTest::qWait(20);
+    QCoreApplication::processEvents(); // what the maximising posted has run
     QCOMPARE(button(1)->glyph(), CaptionButton::Glyph::Maximize);
     // The button still toggles by the window's real state: restore.
     QTest::mouseClick(button(1), Qt::LeftButton);
