@@ -63,6 +63,17 @@ EngineProject fixtureProject(std::vector<std::string> arguments)
     return project;
 }
 
+// Asks the engine for one more frame and waits until it has run: whatever was due before it has
+// happened by then.
+bool laterFrameRan(UiEngineRef engine)
+{
+    bool ran = false;
+    UiEngineScheduleFrame(engine);
+    UiEngineAddPostFrameCallback(
+        engine, [](void *flag) { *static_cast<bool *>(flag) = true; }, &ran);
+    return QTest::qWaitFor([&ran] { return ran; });
+}
+
 } // namespace
 
 class TestEngine : public QObject
@@ -115,7 +126,7 @@ void TestEngine::entryPointGetsItsArguments()
     });
     QTRY_COMPARE(received.size(), 1);
     QCOMPARE(received.first(), arguments);
-    QTest::qWait(50);
+    QVERIFY(laterFrameRan(controller.engine()->handle()));
     QCOMPARE(received.size(), 1);
 }
 
@@ -126,7 +137,7 @@ void TestEngine::nextFrameCallbackRunsOnce()
     int runs = 0;
     controller.engine()->setNextFrameCallback([&] { ++runs; });
     QTRY_COMPARE(runs, 1);
-    QTest::qWait(50);
+    QVERIFY(laterFrameRan(controller.engine()->handle()));
     QCOMPARE(runs, 1);
 }
 

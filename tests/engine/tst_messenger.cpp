@@ -109,7 +109,12 @@ void TestMessenger::replyFromAnotherThreadArrivesOnceOnTheUiThread()
     });
     QTRY_COMPARE(replies, 1);
     worker.join();
-    QTest::qWait(50);
+    // Answered only once the worker's later answers, had any been let through, have arrived.
+    bool probed = false;
+    UiMessengerSend(
+        host(), "nobody", nullptr, 0,
+        [](const uint8_t *, size_t, void *flag) { *static_cast<bool *>(flag) = true; }, &probed);
+    QTRY_VERIFY(probed);
     QCOMPARE(replies, 1);
     QCOMPARE(replyThread, QThread::currentThread());
     QCOMPARE(value, QCborValue(1));

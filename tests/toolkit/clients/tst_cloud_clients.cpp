@@ -151,7 +151,8 @@ private Q_SLOTS:
 
         subscription.cancel();
         awaitSync(auth.signOut());
-        QTest::qWait(100);
+        // A round trip through the plugin: its answer comes after any event it sent before.
+        QVERIFY(!awaitSync(auth.currentUser()));
         QCOMPARE(log.events.size(), 4);
     }
 
@@ -189,8 +190,10 @@ private Q_SLOTS:
             auth.authStateChanges(context.get(), [&](std::optional<AuthUser> u) { log.events.append(u); });
         log.wait(1);
         context.reset();
-        awaitSync(auth.createUserWithEmailAndPassword(uniqueEmail(u"gone"_s), password));
-        QTest::qWait(100);
+        const AuthUser created =
+            awaitSync(auth.createUserWithEmailAndPassword(uniqueEmail(u"gone"_s), password));
+        // A round trip through the plugin: its answer comes after any event it sent before.
+        QCOMPARE(awaitSync(auth.currentUser()), std::optional<AuthUser>(created));
         QCOMPARE(log.events.size(), 1);
         awaitSync(auth.signOut());
     }

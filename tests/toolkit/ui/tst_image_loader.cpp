@@ -89,6 +89,15 @@ struct Answers
     }
 };
 
+// Waits for the answer to a request the loader refuses at once: it comes through the event queue,
+// after any answer that was already on its way.
+bool queueDrained(ImageLoader &loader)
+{
+    bool answered = false;
+    loader.request(QUrl(), nullptr, [&answered](const ImageResult &) { answered = true; });
+    return QTest::qWaitFor([&answered] { return answered; });
+}
+
 } // namespace
 
 class TestImageLoader final : public QObject
@@ -155,7 +164,7 @@ private Q_SLOTS:
         Answers answers;
         loader.request(url, nullptr, answers.collector());
         QTRY_COMPARE(answers.results.size(), 1);
-        QTest::qWait(20);
+        QVERIFY(queueDrained(loader));
         QCOMPARE(answers.results.size(), 1);
         const ImageResult &result = answers.results.first();
         QVERIFY(!result.ok());
@@ -267,7 +276,7 @@ private Q_SLOTS:
         loader.request(m_http.url(u"/banner.png"_s), nullptr, answers.collector());
         context.reset();
         QTRY_COMPARE(answers.results.size(), 1);
-        QTest::qWait(50);
+        QVERIFY(queueDrained(loader));
         QCOMPARE(answers.results.size(), 1);
     }
 

@@ -191,10 +191,11 @@ private Q_SLOTS:
         NetworkImage image(&loader);
         image.setFit(Fit::Fill);
         image.resize(4, 2);
-        image.setUrl(QUrl::fromLocalFile(m_dir.filePath(u"banner.png"_s)));
+        const QUrl earlier = QUrl::fromLocalFile(m_dir.filePath(u"banner.png"_s));
+        image.setUrl(earlier);
         image.setUrl(current); // from the cache, at once
         QCOMPARE(image.state(), NetworkImage::State::Ready);
-        QTest::qWait(100); // the first request completes meanwhile
+        QTRY_VERIFY(!loader.cached(earlier).isNull()); // the first request completes meanwhile
         QCOMPARE(image.url(), current);
         QCOMPARE(image.image().pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(describe(paintedAlone(&image)), u"BBRR/BBRR/"_s);
