@@ -34,6 +34,8 @@ namespace {
 const QColor Red = QColor::fromRgba(0xFFF44336);
 const QColor Blue = QColor::fromRgba(0xFF2196F3);
 constexpr int SidebarWidth = 240;
+// The size of a text no style sizes, as a plain text widget draws it.
+constexpr int DefaultTextSize = 14;
 constexpr char32_t SignOutGlyph = 0xF2F5;
 constexpr char32_t HouseGlyph = 0xF015;
 constexpr char32_t QuestionGlyph = 0xF059;
@@ -273,7 +275,7 @@ QWidget *HomeScreenState::buildSlideArea(SlideCase slideCase)
         slide->setObjectName(u"slideLoading"_s);
         break;
     case SlideCase::Error: {
-        QLabel *label = whiteText(u"Error loading images"_s, 0);
+        QLabel *label = whiteText(u"Error loading images"_s, DefaultTextSize);
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, Red);
         label->setPalette(palette);
@@ -286,7 +288,7 @@ QWidget *HomeScreenState::buildSlideArea(SlideCase slideCase)
         slide->setObjectName(u"slideCarousel"_s);
         break;
     case SlideCase::Empty:
-        slide = whiteText(u"No images available"_s, 0);
+        slide = whiteText(u"No images available"_s, DefaultTextSize);
         slide->setObjectName(u"slideEmpty"_s);
         break;
     }

@@ -119,7 +119,7 @@ void TestHomeScreen::textsAsBuilt_data()
     QTest::newRow("Support") << u"Support"_s << 16 << -1 << white;
     QTest::newRow("Sign Out") << u"Sign Out"_s << 16 << -1 << white;
     // The store holds no slides.
-    QTest::newRow("No images available") << u"No images available"_s << -1 << -1 << white;
+    QTest::newRow("No images available") << u"No images available"_s << 14 << -1 << white;
 }
 
 void TestHomeScreen::textsAsBuilt()
