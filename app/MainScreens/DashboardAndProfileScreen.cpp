@@ -2,6 +2,7 @@
 
 #include "MainScreens/card_view.h"
 #include "RedirectedPages/SeeAllPage.h"
+#include "RedirectedPages/catalogue_fields.h"
 #include "dashboard_screen_state.h"
 #include "profile_card.h"
 
@@ -49,7 +50,8 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-// A field's text, or nothing when it is missing or null; a value of any other kind fails the load.
+// A profile field's text, or nothing when it is missing or null; a value of any other kind fails the
+// profile's load.
 std::optional<QString> textField(const toolkit::FieldMap &fields, const QString &name)
 {
     const auto found = fields.constFind(name);
@@ -333,7 +335,8 @@ QCoro::Task<> DashboardScreenState::fetchData()
 namespace {
 
 // One catalogue collection as cards, in the database's order, with the defaults for missing names
-// and banners. The whole list or nothing: a failure of any document fails the read.
+// and banners. A name or banner that is not text takes its default too, so that one odd document
+// shows as its own card instead of blanking the list; a failed read fails it whole.
 template <typename Card>
 QCoro::Task<std::shared_ptr<CardList>> readCards(toolkit::DocumentDb *db, QString path, QString nameField,
                                                  QString unknownName)
@@ -346,8 +349,8 @@ QCoro::Task<std::shared_ptr<CardList>> readCards(toolkit::DocumentDb *db, QStrin
     auto cards = std::make_shared<CardList>();
     cards->reserve(snapshot.docs.size());
     for (const toolkit::DocumentSnapshot &doc : snapshot.docs) {
-        const std::optional<QString> banner = textField(doc.fields, u"bannerUrl"_s);
-        const std::optional<QString> name = textField(doc.fields, nameField);
+        const std::optional<QString> banner = catalogueText(doc.fields, u"bannerUrl"_s);
+        const std::optional<QString> name = catalogueText(doc.fields, nameField);
         cards->append(
             std::make_shared<Card>(banner.value_or(placeholderBannerUrl()), name.value_or(unknownName)));
     }

@@ -2,6 +2,8 @@
 #include "home_screen_state.h"
 #include "homepage.h"
 
+#include "RedirectedPages/catalogue_fields.h"
+
 #include "velnor/toolkit/binding.h"
 #include "velnor/toolkit/document_db.h"
 #include "velnor/ui/image_carousel.h"
@@ -43,15 +45,10 @@ QCoro::Task<> HomeScreenState::fetchCarouselAds()
         const toolkit::CollectionReference collection = db->collection(u"Carousel Ads"_s);
         auto read = collection.get();
         const toolkit::QuerySnapshot snapshot = co_await std::move(read);
-        for (const toolkit::DocumentSnapshot &doc : snapshot.docs) {
-            const auto image = doc.fields.constFind(u"image"_s);
-            if (image == doc.fields.cend() || image->isNull())
-                images << placeholderSlideUrl();
-            else if (image->isString())
-                images << image->toString(); // an empty text too, as it is
-            else
-                throw std::runtime_error("the field image holds no text");
-        }
+        // A picture that is missing, or not text, is the placeholder: one odd document is one odd
+        // slide, not a carousel lost. An empty text stays as it is.
+        for (const toolkit::DocumentSnapshot &doc : snapshot.docs)
+            images << catalogueText(doc.fields, u"image"_s).value_or(placeholderSlideUrl());
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
         QTextStream(stdout) << u"Error fetching carousel ads: "_s << failure << Qt::endl;

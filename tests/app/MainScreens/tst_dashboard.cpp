@@ -91,8 +91,8 @@ private Q_SLOTS:
     void overlayAsBuilt();
     void emptyCollectionsLeaveEmptyRows();
     void missingFieldsTakeTheirDefaults();
-    void wrongKindFailsOnlyItsLoad_data();
-    void wrongKindFailsOnlyItsLoad();
+    void wrongKind_data();
+    void wrongKind();
     void profileIsReadUnderTheReportedAddress_data();
     void profileIsReadUnderTheReportedAddress();
     void nobodySignedInLeavesTheProfileEmpty();
@@ -271,43 +271,50 @@ void TestDashboard::missingFieldsTakeTheirDefaults()
     QCOMPARE(profileLines(dashboard), (QStringList{u"No full name"_s, Student, u"No phone number"_s}));
 }
 
-void TestDashboard::wrongKindFailsOnlyItsLoad_data()
+void TestDashboard::wrongKind_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("departments");
-    QTest::addColumn<int>("courses");
+    QTest::addColumn<QStringList>("departments");
+    QTest::addColumn<QStringList>("courses");
+    QTest::addColumn<QString>("placeholderBannerOf");
     QTest::addColumn<QStringList>("profile");
 
+    const QStringList depts{u"Computer Science"_s, u"Mechanical"_s};
+    const QStringList courses{u"Quantitative"_s, u"Reasoning"_s};
     const QStringList full{u"Asha Rao"_s, Student, u"9876543210"_s};
-    QTest::newRow("department a number") << u"notes/a-cse"_s << u"department"_s << QJsonValue(42)
-                                         << u"Error fetching departments: "_s << 0 << 2 << full;
+    // A catalogue value of the wrong kind takes its default on its own card; the others show as stored.
+    QTest::newRow("department a number")
+        << u"notes/a-cse"_s << u"department"_s << QJsonValue(42) << QString()
+        << QStringList{u"Unknown Department"_s, u"Mechanical"_s} << courses << QString() << full;
     QTest::newRow("department banner a map")
-        << u"notes/b-mech"_s << u"bannerUrl"_s << QJsonValue(QJsonObject{{u"url"_s, u"x"_s}})
-        << u"Error fetching departments: "_s << 0 << 2 << full;
-    QTest::newRow("course name a list") << u"Aptitude/r"_s << u"course_name"_s << QJsonValue(QJsonArray{1})
-                                        << u"Error fetching aptitude courses: "_s << 2 << 0 << full;
+        << u"notes/b-mech"_s << u"bannerUrl"_s << QJsonValue(QJsonObject{{u"url"_s, u"x"_s}}) << QString()
+        << depts << courses << u"Mechanical"_s << full;
+    QTest::newRow("course name a list")
+        << u"Aptitude/r"_s << u"course_name"_s << QJsonValue(QJsonArray{1}) << QString() << depts
+        << QStringList{u"Quantitative"_s, u"Unknown Course"_s} << QString() << full;
     QTest::newRow("course banner a flag") << u"Aptitude/q"_s << u"bannerUrl"_s << QJsonValue(true)
-                                          << u"Error fetching aptitude courses: "_s << 2 << 0 << full;
+                                          << QString() << depts << courses << u"Quantitative"_s << full;
     // The profile fails at the value: what was set before it stays, the rest keeps its start value.
     QTest::newRow("full name a number")
-        << u"users/"_s + Student << u"FullName"_s << QJsonValue(7) << u"Error fetching user details: "_s << 2
-        << 2 << QStringList{QString(), QString(), QString()};
+        << u"users/"_s + Student << u"FullName"_s << QJsonValue(7) << u"Error fetching user details: "_s
+        << depts << courses << QString() << QStringList{QString(), QString(), QString()};
     QTest::newRow("phone a number") << u"users/"_s + Student << u"MobileNumber"_s << QJsonValue(9876543210.0)
-                                    << u"Error fetching user details: "_s << 2 << 2
+                                    << u"Error fetching user details: "_s << depts << courses << QString()
                                     << QStringList{u"Asha Rao"_s, Student, QString()};
 }
 
-void TestDashboard::wrongKindFailsOnlyItsLoad()
+void TestDashboard::wrongKind()
 {
     QFETCH(QString, path);
     QFETCH(QString, field);
     QFETCH(QJsonValue, value);
     QFETCH(QString, line);
-    QFETCH(int, departments);
-    QFETCH(int, courses);
+    QFETCH(QStringList, departments);
+    QFETCH(QStringList, courses);
+    QFETCH(QString, placeholderBannerOf);
     QFETCH(QStringList, profile);
 
     QJsonObject documents = catalogue();
@@ -319,10 +326,24 @@ void TestDashboard::wrongKindFailsOnlyItsLoad()
     DashboardScreen *dashboard = open(documents);
     QVERIFY(dashboard);
     QVERIFY(waitLoaded(dashboard));
-    QCOMPARE(dashboard->departmentCards()->size(), departments);
-    QCOMPARE(dashboard->aptitudeCourses()->size(), courses);
+    QCOMPARE(departmentNames(dashboard->departmentCards()), departments);
+    QCOMPARE(courseNames(dashboard->aptitudeCourses()), courses);
     QCOMPARE(profileLines(dashboard), profile);
+    for (const CardRef &card : *dashboard->departmentCards()) {
+        const auto &department = static_cast<const DepartmentCard &>(*card);
+        QCOMPARE(department.bannerImageUrl() == placeholderBannerUrl(),
+                 department.deptName() == placeholderBannerOf);
+    }
+    for (const CardRef &card : *dashboard->aptitudeCourses()) {
+        const auto &course = static_cast<const AptitudeCard &>(*card);
+        QCOMPARE(course.bannerImageUrl() == placeholderBannerUrl(),
+                 course.courseName() == placeholderBannerOf);
+    }
     const QStringList lines = console.lines();
+    if (line.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+        return;
+    }
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines.constFirst().startsWith(line) && lines.constFirst().size() > line.size(),
              qPrintable(lines.constFirst()));
@@ -368,18 +389,20 @@ void TestDashboard::nobodySignedInLeavesTheProfileEmpty()
 
 void TestDashboard::overlayLeavesOnlyAfterTheThirdLoad_data()
 {
-    QTest::addColumn<bool>("firstFails");
-    QTest::newRow("every load succeeds") << false;
-    QTest::newRow("the first load fails") << true;
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<int>("courses");
+    QTest::addColumn<QStringList>("profile");
+    QTest::newRow("every load succeeds") << true << 2 << QStringList{u"Asha Rao"_s, Student, u"9876543210"_s};
+    // Nobody signed in: the first load is refused, and so are the others.
+    QTest::newRow("the first load fails") << false << 0 << QStringList{QString(), QString(), QString()};
 }
 
 void TestDashboard::overlayLeavesOnlyAfterTheThirdLoad()
 {
-    QFETCH(bool, firstFails);
-    QJsonObject documents = catalogue();
-    if (firstFails)
-        documents.insert(u"notes/a-cse"_s, QJsonObject{{u"department"_s, 1}});
-    DashboardScreen *dashboard = open(documents);
+    QFETCH(bool, signedIn);
+    QFETCH(int, courses);
+    QFETCH(QStringList, profile);
+    DashboardScreen *dashboard = open(catalogue(), signedIn ? Student : QString());
     QVERIFY(dashboard);
 
     // What the card holds at the moment the overlay goes.
@@ -402,9 +425,9 @@ void TestDashboard::overlayLeavesOnlyAfterTheThirdLoad()
 
     QVERIFY(dashboard->busyOverlay()->isVisible());
     QVERIFY(waitLoaded(dashboard));
-    QCOMPARE(watcher.courseCountAtHide, 2);
-    QCOMPARE(watcher.profileAtHide, (QStringList{u"Asha Rao"_s, Student, u"9876543210"_s}));
-    QCOMPARE(dashboard->departmentCards()->size(), firstFails ? 0 : 2);
+    QCOMPARE(watcher.courseCountAtHide, courses);
+    QCOMPARE(watcher.profileAtHide, profile);
+    QCOMPARE(dashboard->departmentCards()->size(), signedIn ? 2 : 0);
 }
 
 void TestDashboard::seeAllGetsTheVeryListAndTypingReadsNothing_data()

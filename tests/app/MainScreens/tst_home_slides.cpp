@@ -45,7 +45,7 @@ private Q_SLOTS:
     void paneSwitchDoesNotReadTheSlidesAgain();
 
 private:
-    HomeScreen *open(const QJsonObject &documents);
+    HomeScreen *open(const QJsonObject &documents, bool signedIn = true);
 
     std::unique_ptr<CloudFixture> m_cloud;
     Navigator *m_navigator = nullptr;
@@ -58,11 +58,12 @@ void TestHomeSlides::cleanup()
     m_cloud.reset();
 }
 
-HomeScreen *TestHomeSlides::open(const QJsonObject &documents)
+HomeScreen *TestHomeSlides::open(const QJsonObject &documents, bool signedIn)
 {
     m_cloud = std::make_unique<CloudFixture>();
-    if (!m_cloud->importDocuments(documents) || !m_cloud->start(CloudFixture::Project::Fresh) ||
-        !m_cloud->signInStudent(u"student@example.com"_s))
+    if (!m_cloud->importDocuments(documents) || !m_cloud->start(CloudFixture::Project::Fresh))
+        return nullptr;
+    if (signedIn && !m_cloud->signInStudent(u"student@example.com"_s))
         return nullptr;
     m_navigator = showHomeScreen(m_cloud->services());
     if (!m_navigator)
@@ -88,10 +89,16 @@ void TestHomeSlides::slideAreaShowsTheReadsOutcome_data()
         << u"slideCarousel"_s
         << QStringList{u"https://img.example/1.png"_s, Placeholder, QString(), Placeholder} << QString()
         << false;
-    QTest::newRow("a number fails the whole read")
+    QTest::newRow("a picture that is not text takes the placeholder, the others stay")
         << QJsonObject{{u"Carousel Ads/a"_s, QJsonObject{{u"image"_s, u"https://img.example/1.png"_s}}},
-                       {u"Carousel Ads/b"_s, QJsonObject{{u"image"_s, 5}}}}
-        << u"slideError"_s << QStringList{} << u"Error loading images"_s << true;
+                       {u"Carousel Ads/b"_s, QJsonObject{{u"image"_s, 5}}},
+                       {u"Carousel Ads/c"_s, QJsonObject{{u"image"_s, QJsonObject{{u"a"_s, 1}}}}}}
+        << u"slideCarousel"_s << QStringList{u"https://img.example/1.png"_s, Placeholder, Placeholder}
+        << QString() << false;
+    // Nobody is signed in, so the read is refused.
+    QTest::newRow("a failed read") << QJsonObject{{u"Carousel Ads/a"_s,
+                                                   QJsonObject{{u"image"_s, u"https://img.example/1.png"_s}}}}
+                                   << u"slideError"_s << QStringList{} << u"Error loading images"_s << true;
 }
 
 void TestHomeSlides::slideAreaShowsTheReadsOutcome()
@@ -103,7 +110,7 @@ void TestHomeSlides::slideAreaShowsTheReadsOutcome()
     QFETCH(bool, printsFailure);
 
     ConsoleCapture console;
-    HomeScreen *home = open(documents);
+    HomeScreen *home = open(documents, expectedCase != u"slideError"_s);
     QVERIFY(home);
     images.replaceInStrings(Placeholder, placeholderSlideUrl());
     QTRY_VERIFY(shownCase(home) != u"slideLoading"_s);
@@ -113,19 +120,22 @@ void TestHomeSlides::slideAreaShowsTheReadsOutcome()
         auto *label = home->findChild<QLabel *>(expectedCase);
         QVERIFY(label);
         QCOMPARE(label->text(), text);
+        QCOMPARE(label->font().pixelSize(), 14);
         const QColor colour = label->palette().color(QPalette::WindowText);
         QCOMPARE(colour, printsFailure ? QColor::fromRgba(0xFFF44336) : QColor(Qt::white));
     }
     auto *dashboard = qobject_cast<DashboardScreen *>(home->currentPane());
     QTRY_VERIFY(!dashboard->isLoading());
     const QStringList lines = console.lines();
-    if (printsFailure) {
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.constFirst().startsWith(u"Error fetching carousel ads: "_s),
-                 qPrintable(lines.constFirst()));
-    } else {
-        QCOMPARE(lines, QStringList());
+    // Signed out, the dashboard's reads fail too and say so on lines of their own.
+    QStringList carouselLines;
+    for (const QString &line : lines) {
+        if (line.startsWith(u"Error fetching carousel ads: "_s))
+            carouselLines << line;
     }
+    QCOMPARE(carouselLines.size(), printsFailure ? 1 : 0);
+    if (!printsFailure)
+        QCOMPARE(lines, QStringList());
 }
 
 void TestHomeSlides::paneSwitchDoesNotReadTheSlidesAgain()
