@@ -311,16 +311,19 @@ QCoro::Task<> RegisterPageState::registerAccount()
         if (!m_services.auth || !m_services.db)
             throw std::logic_error("no cloud clients");
         auto create = m_services.auth->createUserWithEmailAndPassword(in.email, in.password);
-        co_await std::move(create);
+        const toolkit::AuthUser user = co_await std::move(create);
         if (!self)
             co_return;
+        // Filed under the address as the service reports it (it keeps addresses in lower case), where
+        // the dashboard reads the profile and the access rules allow it; the field keeps it as typed.
+        const QString profileId = user.email.value_or(in.email);
         const toolkit::FieldMap profile{
             {u"FullName"_s, in.fullName},
             {u"Email"_s, in.email},
             {u"MobileNumber"_s, in.phone},
             {u"college/University"_s, in.college},
         };
-        auto write = m_services.db->collection(u"users"_s).doc(in.email).set(profile);
+        auto write = m_services.db->collection(u"users"_s).doc(profileId).set(profile);
         co_await std::move(write);
         if (!self)
             co_return;

@@ -331,13 +331,13 @@ void TestRegistration::successCreatesAccountAndProfile_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<QStringList>("card");
     // The service keeps addresses in lower case and the dashboard reads the profile under the address
-    // it reports: a profile stored with capitals is not found there.
+    // it reports: the profile is filed there, whatever the capitals typed.
     QTest::newRow("lower-case address")
         << u"new.student@example.com"_s
         << QStringList{u"Ravi  Kumar "_s, u"new.student@example.com"_s, u"9123456780"_s};
-    QTest::newRow("capitals kept") << u"Cap.Student@Example.com"_s
-                                   << QStringList{u"No full name"_s, u"cap.student@example.com"_s,
-                                                  u"No phone number"_s};
+    QTest::newRow("capitals typed") << u"Cap.Student@Example.com"_s
+                                    << QStringList{u"Ravi  Kumar "_s, u"cap.student@example.com"_s,
+                                                   u"9123456780"_s};
 }
 
 void TestRegistration::successCreatesAccountAndProfile()
@@ -366,9 +366,9 @@ void TestRegistration::successCreatesAccountAndProfile()
     QVERIFY(!dialog->cancelButton());
     QCOMPARE(dialog->panelGeometry().width(), AlertDialog::MinimumWidth);
 
-    // Signed in, with the profile exactly as typed under the address as typed.
+    // Signed in, with the profile exactly as typed under the address as the service reports it.
     QCOMPARE(m_cloud->signedInEmail(), email.toLower());
-    const auto profile = m_cloud->document(u"users/"_s + email);
+    const auto profile = m_cloud->document(u"users/"_s + email.toLower());
     QVERIFY(profile.has_value());
     const velnor::toolkit::FieldMap expected{{u"FullName"_s, form.fullName},
                                              {u"Email"_s, email},
