@@ -232,6 +232,11 @@ QCoro::Task<> SupportPageState::submitForm()
 {
     if (!m_formKey.validate())
         co_return;
+    // The button hides while the grievance is written: a focus it held would otherwise pass on to the
+    // next control, a link tile the student never went to.
+    const bool buttonHadFocus = m_submitButton->hasFocus();
+    if (buttonHadFocus)
+        m_submitButton->clearFocus();
     setState([this] { m_isSubmitting = true; });
 
     QPointer<SupportPageState> self(this);
@@ -264,6 +269,14 @@ QCoro::Task<> SupportPageState::submitForm()
         ui::SnackBar::show(m_page, u"Error submitting grievance: "_s + failure);
     }
     setState([this] { m_isSubmitting = false; });
+    // Unless the student has moved it meanwhile, the focus starts a new grievance at the first field,
+    // or goes back to the button to try again.
+    if (buttonHadFocus && !m_page->window()->focusWidget()) {
+        if (failure.isEmpty())
+            m_nameController->setFocus(Qt::OtherFocusReason);
+        else
+            m_submitButton->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QCoro::Task<> SupportPageState::launchURL(QString url)

@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -72,6 +73,8 @@ private Q_SLOTS:
     void twoSubmissionsMakeTwoDocuments();
     void aFailedWriteKeepsTheTexts();
     void aPageLeftDuringTheWriteTouchesNothing();
+    void theFocusStaysOnWhatTheStudentReached_data();
+    void theFocusStaysOnWhatTheStudentReached();
     void grievanceDatesAreLocalIsoText_data();
     void grievanceDatesAreLocalIsoText();
     void tilesOpenTheirAddresses_data();
@@ -415,6 +418,42 @@ void TestSupportPage::aPageLeftDuringTheWriteTouchesNothing()
     awaitSync(services.db->collection(u"Carousel Ads"_s).get());
     QCOMPARE(snackText(home), QString());
     QVERIFY(!home->findChild<SupportPage *>());
+}
+
+void TestSupportPage::theFocusStaysOnWhatTheStudentReached_data()
+{
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("focusedAfter");
+    QTest::newRow("sent: back to the first field") << true << u"nameField"_s;
+    // Nobody signed in: the write is refused and the texts stay for another try.
+    QTest::newRow("refused: back to the button") << false << u"submitButton"_s;
+}
+
+void TestSupportPage::theFocusStaysOnWhatTheStudentReached()
+{
+    QFETCH(bool, signedIn);
+    QFETCH(QString, focusedAfter);
+    QVERIFY(openPage());
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    if (!signedIn)
+        QVERIFY(m_cloud->signOut());
+    type(u"name"_s, u"Asha"_s);
+    type(u"email"_s, u"a@example.com"_s);
+    type(u"grievance"_s, u"Hello"_s);
+    auto *button = m_page->findChild<QPushButton *>(u"submitButton"_s);
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(m_page->isSubmitting());
+    // While the button stands hidden the focus is nowhere, not on the next control.
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QTRY_VERIFY(!m_page->isSubmitting());
+    QWidget *expected = m_page->findChild<QWidget *>(focusedAfter);
+    QVERIFY(expected);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY2(focused && (focused == expected || expected->isAncestorOf(focused)),
+             focused ? qPrintable(focused->objectName() + u" "_s +
+                                  QString::fromLatin1(focused->metaObject()->className()))
+                     : "no focus");
 }
 
 void TestSupportPage::grievanceDatesAreLocalIsoText_data()
