@@ -1,6 +1,8 @@
 #include "velnor/ui/accessible_control.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,6 +53,19 @@ public:
     }
 };
 
+// Return or Enter, with or without the keypad, and Space when `space`: the keys that press the
+// focused control.
+bool pressesControl(const QEvent *event, bool space)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+           (space && key->key() == Qt::Key_Space);
+}
+
 // Return, Enter and Space on a focused control click it, as a push button does.
 class KeyboardClick final : public QObject
 {
@@ -60,22 +75,50 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::KeyPress)
+        if (!pressesControl(event, true))
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & ~Qt::KeypadModifier)
-            return false;
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            if (!key->isAutoRepeat())
-                clickCentre(static_cast<QWidget *>(watched));
-            return true;
-        default:
-            return false;
-        }
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            clickCentre(static_cast<QWidget *>(watched));
+        return true;
     }
+};
+
+// Return and Enter on a focused button click it as Space does: a push button takes them only as a
+// dialog's default, so without this Enter did nothing on most of them. A filter of the button's own,
+// so that the application's filters (the key log) still see every key.
+class EnterClicksButton final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!pressesControl(event, false))
+            return false;
+        auto *button = static_cast<QAbstractButton *>(watched);
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat() && button->isEnabled())
+            button->click();
+        return true;
+    }
+};
+
+// Gives every button the filter above as it is made ready to show.
+class ButtonWatcher final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish && qobject_cast<QAbstractButton *>(watched))
+            watched->installEventFilter(&m_enter);
+        return false;
+    }
+
+private:
+    EnterClicksButton m_enter;
 };
 
 QAccessibleInterface *controlFactory(const QString &, QObject *object)
@@ -104,6 +147,12 @@ void setKeyboardOperable(QWidget *widget)
     static KeyboardClick filter;
     widget->setFocusPolicy(Qt::TabFocus);
     widget->installEventFilter(&filter);
+}
+
+void letEnterClickButtons()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { qApp->installEventFilter(new ButtonWatcher(qApp)); });
 }
 
 } // namespace velnor::ui

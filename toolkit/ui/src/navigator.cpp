@@ -1,5 +1,7 @@
 #include "velnor/ui/navigator.h"
 
+#include "velnor/ui/accessible_control.h"
+
 #include <QApplication>
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
@@ -44,6 +46,8 @@ QEasingCurve fastOutSlowIn()
 
 Navigator::Navigator(QWidget *parent) : QWidget(parent), m_animation(new QVariantAnimation(this))
 {
+    // Every screen lives in a navigator: from the first one on, Enter works on buttons as Space does.
+    letEnterClickButtons();
     m_shield = new InputShield(this);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(1.0);

@@ -14,4 +14,8 @@ void setAccessibleControl(QWidget *widget, QAccessible::Role role, const QString
 // Makes such a widget a Tab stop that Return, Enter and Space click. It draws its own focus mark.
 void setKeyboardOperable(QWidget *widget);
 
+// From now on Return and Enter click whichever button has the focus, as Space does, everywhere in
+// the application. Safe to call more than once.
+void letEnterClickButtons();
+
 } // namespace velnor::ui
