@@ -154,6 +154,37 @@ private Q_SLOTS:
         QCOMPARE(shot.pixelColor(inSquare * shot.devicePixelRatio()).rgb(), QColor(0x20, 0x60, 0xC0).rgb());
     }
 
+    // Zoomed out, the pages lie apart on a grey canvas, each with an edge, so a student sees where
+    // one page ends and the next begins; the paper itself stays white.
+    void pagesStandApartOnTheCanvas()
+    {
+        auto reader = open(file(u"three.pdf"_s));
+        QVERIFY(reader->waitFor(State::Ready));
+        auto *pages = reader->pages();
+        QTest::keyClick(pages, Qt::Key_Minus, Qt::ControlModifier);
+        QTest::keyClick(pages, Qt::Key_Minus, Qt::ControlModifier);
+        QTRY_VERIFY(!pages->renderedImage(0).isNull() && !pages->renderedImage(1).isNull());
+        const QImage shot = pages->viewport()->grab().toImage();
+        const QPoint scroll(pages->horizontalScrollBar()->value(), pages->verticalScrollBar()->value());
+        const auto at = [&](QPoint content) {
+            return shot.pixelColor((content - scroll) * shot.devicePixelRatio());
+        };
+        const QRect first = pages->pageRect(0);
+        const QRect second = pages->pageRect(1);
+        QVERIFY(first.left() > 8);
+        QVERIFY(second.top() - first.bottom() > 8);
+
+        const QColor canvas = at(QPoint(first.center().x(), (first.bottom() + second.top()) / 2));
+        QCOMPARE(at(QPoint(first.left() / 2, first.center().y())), canvas);
+        QVERIFY2(canvas.lightness() < 240, qPrintable(canvas.name()));
+        QCOMPARE(at(first.topLeft() + QPoint(4, 4)), QColor(Qt::white));
+        for (const QPoint edge :
+             {QPoint(first.left() - 1, first.center().y()), QPoint(first.right() + 1, first.center().y()),
+              QPoint(first.center().x(), first.top() - 1), QPoint(first.center().x(), first.bottom() + 1)})
+            QVERIFY2(at(edge).lightness() < canvas.lightness(),
+                     qPrintable(u"%1,%2 is %3"_s.arg(edge.x()).arg(edge.y()).arg(at(edge).name())));
+    }
+
     // Pages are rendered for the screen's density: one image pixel per device pixel.
     void pagesAreSharp()
     {

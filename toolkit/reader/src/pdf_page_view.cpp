@@ -21,6 +21,11 @@ constexpr qreal kPointsToPixels = 96.0 / 72.0;
 // Ctrl+wheel zooms by this much per notch.
 constexpr qreal kWheelZoomStep = 1.1;
 constexpr int kScrollStep = 40;
+// The grey the pages lie on, the thin line around each and the shadow it casts down and right.
+constexpr QColor kCanvas(0xE6, 0xE6, 0xE6);
+constexpr QColor kPageEdge(0xB8, 0xB8, 0xB8);
+constexpr QColor kPageShadow(0, 0, 0, 0x30);
+constexpr int kShadowOffset = 2;
 
 } // namespace
 
@@ -34,8 +39,10 @@ PdfPageView::PdfPageView(PdfViewerController *controller, QWidget *parent)
     setAccessibleName(tr("Document pages"));
     verticalScrollBar()->setSingleStep(kScrollStep);
     horizontalScrollBar()->setSingleStep(kScrollStep);
+    // A scroll area's viewport fills with the Base role, white like the paper: the canvas is set
+    // there, or the pages would not stand out from it.
     QPalette palette = viewport()->palette();
-    palette.setColor(QPalette::Window, QColor(0xE6, 0xE6, 0xE6));
+    palette.setColor(QPalette::Base, kCanvas);
     viewport()->setPalette(palette);
     viewport()->setAutoFillBackground(true);
     connect(controller, &PdfViewerController::zoomChanged, this, [this] {
@@ -240,11 +247,14 @@ void PdfPageView::paintEvent(QPaintEvent *event)
     const QRect dirty = event->rect().translated(offset);
     for (int page = 0; page < m_rects.size(); ++page) {
         const QRect rect = m_rects[page];
-        if (rect.top() > dirty.bottom())
+        const QRect framed = rect.adjusted(-1, -1, 1 + kShadowOffset, 1 + kShadowOffset);
+        if (framed.top() > dirty.bottom())
             break;
-        if (!rect.intersects(dirty))
+        if (!framed.intersects(dirty))
             continue;
         const QRect target = rect.translated(-offset);
+        painter.fillRect(target.translated(kShadowOffset, kShadowOffset).adjusted(0, 0, 1, 1), kPageShadow);
+        painter.fillRect(target.adjusted(-1, -1, 1, 1), kPageEdge);
         painter.fillRect(target, Qt::white);
         const auto image = m_images.constFind(page);
         if (image != m_images.cend()) {
