@@ -9,6 +9,7 @@
 #include "velnor/ui/keyboard_listener.h"
 
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QTextStream>
 #include <QVBoxLayout>
 
@@ -90,11 +91,24 @@ FileViewerPage::FileViewerPage(QString documentUrl, const AppServices &services,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_state->build());
+    // The document takes the keyboard focus whenever the screen is given it.
+    setFocusProxy(findChild<reader::PdfViewer *>());
 }
 
 FileViewerPage::~FileViewerPage()
 {
     m_state.reset();
+}
+
+void FileViewerPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Opened from wherever the focus was, or from nowhere, the screen takes it: the reading keys
+    // then work at once.
+    if (!m_focusTaken && !event->spontaneous()) {
+        m_focusTaken = true;
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void FileViewerPage::mousePressEvent(QMouseEvent *event)

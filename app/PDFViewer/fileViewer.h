@@ -12,8 +12,8 @@ namespace velnor::app {
 class FileViewerPageState;
 
 // The reader screen: the title bar, an app bar "View File" with the back arrow, and the PDF viewer
-// showing the document at documentUrl, exactly as the card passes it ("#" included). It also logs
-// the keys pressed while it exists.
+// showing the document at documentUrl, exactly as the card passes it ("#" included); the document holds
+// the keyboard focus from the start. It also logs the keys pressed while it exists.
 class FileViewerPage final : public QWidget
 {
     Q_OBJECT
@@ -25,11 +25,13 @@ public:
     QString documentUrl() const { return m_documentUrl; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QString m_documentUrl;
     std::unique_ptr<FileViewerPageState> m_state;
+    bool m_focusTaken = false;
 };
 
 } // namespace velnor::app

@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QPdfDocument>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +104,7 @@ private Q_SLOTS:
         qRegisterMetaType<QList<KeyStep>>();
         qputenv("TMPDIR", m_tmp.path().toUtf8());
         QVERIFY(velnor::testing::writePdf(m_files.filePath(u"notes.pdf"_s), 2));
+        QVERIFY(velnor::testing::writePdf(m_files.filePath(u"long.pdf"_s), 12, u"Long"_s));
         QFile pdf(m_files.filePath(u"notes.pdf"_s));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         m_server.setRoute(u"/stalled.pdf"_s, {200, pdf.readAll() + QByteArray(100000, ' '),
@@ -222,6 +225,72 @@ private Q_SLOTS:
                 QTest::keyRelease(target, step.key);
         }
         QCOMPARE(console.lines(), lines);
+    }
+
+    // When the reader opens, the document takes the keyboard focus, whether a control of the page
+    // below held it or nothing did: the reading keys work without a click first, and the key log,
+    // with the focus now inside the screen, sees each key through both its registrations.
+    void readingKeysWorkAtOnce_data()
+    {
+        QTest::addColumn<bool>("focusBelow");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("scrolled"); // to the top, the end, down a screen, or unchecked
+        QTest::addColumn<int>("zoomed");
+        QTest::addColumn<QString>("logged");
+        for (const bool below : {true, false}) {
+            const char *from = below ? "from a control below" : "from nowhere";
+            QTest::addRow("%s: Page Down", from)
+                << below << QKeySequence(Qt::Key_PageDown) << u"down"_s << 0 << u"PgDown"_s;
+            QTest::addRow("%s: End", from) << below << QKeySequence(Qt::Key_End) << u"end"_s << 0 << u"End"_s;
+            QTest::addRow("%s: End, Home", from)
+                << below << QKeySequence(Qt::Key_End, Qt::Key_Home) << u"top"_s << 0 << u"End"_s;
+            QTest::addRow("%s: Ctrl+plus", from)
+                << below << QKeySequence(Qt::CTRL | Qt::Key_Plus) << QString() << 1 << u"Ctrl"_s;
+            QTest::addRow("%s: Ctrl+minus", from)
+                << below << QKeySequence(Qt::CTRL | Qt::Key_Minus) << QString() << -1 << u"Ctrl"_s;
+        }
+    }
+
+    void readingKeysWorkAtOnce()
+    {
+        QFETCH(bool, focusBelow);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, scrolled);
+        QFETCH(int, zoomed);
+        QFETCH(QString, logged);
+        auto *below = new QWidget;
+        auto *card = new QPushButton(u"Notes"_s, below);
+        m_navigator->push(velnor::ui::Route::page([below] { return below; }));
+        QTRY_VERIFY(!m_navigator->isTransitioning());
+        if (focusBelow) {
+            card->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), card);
+        } else if (QWidget *focus = QApplication::focusWidget()) {
+            focus->clearFocus();
+        }
+
+        FileViewerPage *page = push(velnor::testing::fileUrl(m_files.filePath(u"long.pdf"_s)));
+        QVERIFY(waitFor(page, PdfViewerController::State::Ready));
+        QAbstractScrollArea *pages = pagesOf(page);
+        QTRY_COMPARE(QApplication::focusWidget(), pages);
+        QTRY_VERIFY(pages->verticalScrollBar()->maximum() > 0);
+        const qreal fitted = controllerOf(page)->zoom();
+
+        ConsoleCapture console;
+        QTest::keySequence(static_cast<QWidget *>(nullptr), keys);
+        const int scroll = pages->verticalScrollBar()->value();
+        if (scrolled == u"top"_s)
+            QCOMPARE(scroll, 0);
+        else if (scrolled == u"end"_s)
+            QCOMPARE(scroll, pages->verticalScrollBar()->maximum());
+        else if (scrolled == u"down"_s)
+            QVERIFY(scroll >= pages->viewport()->height() / 2);
+        const qreal zoom = controllerOf(page)->zoom();
+        QCOMPARE(zoom > fitted ? 1 : zoom < fitted ? -1 : 0, zoomed);
+        const QStringList lines = console.lines();
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u" | "_s)));
+        QCOMPARE(lines[0], u"Key pressed: "_s + logged);
+        QCOMPARE(lines[1], lines[0]);
     }
 
     void poppedScreenLogsNothingAndReleasesTheController()

@@ -64,20 +64,29 @@ void PdfViewer::showState()
         m_status->showProgress(m_controller->bytesReceived(), m_controller->bytesTotal());
         m_stack->setCurrentWidget(m_progressDue ? static_cast<QWidget *>(m_status) : m_blank);
         break;
-    case PdfViewerController::State::NeedsPassword:
+    case PdfViewerController::State::NeedsPassword: {
+        const bool focused = hasFocus();
         m_password->reset(m_controller->passwordRejected());
         m_stack->setCurrentWidget(m_password);
-        if (m_controller->passwordRejected())
+        if (focused || m_controller->passwordRejected())
             m_password->setFocus();
         break;
+    }
     case PdfViewerController::State::Failed:
         m_status->showFailure(m_controller->failureTitle(), m_controller->failureReason());
         m_stack->setCurrentWidget(m_status);
         break;
-    case PdfViewerController::State::Ready:
+    case PdfViewerController::State::Ready: {
+        // Given the focus while the document was on its way, the viewer hands it to the pages, so
+        // the reading keys work without a click into them first.
+        const bool focused = hasFocus();
         m_stack->setCurrentWidget(m_pages);
+        setFocusProxy(m_pages);
+        if (focused)
+            m_pages->setFocus(Qt::OtherFocusReason);
         m_pages->showDocument();
         break;
+    }
     }
     updateIndicator();
 }
