@@ -16,6 +16,7 @@
 #include <QPdfDocument>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -238,6 +239,71 @@ private Q_SLOTS:
         QCOMPARE(reader->controller->state(), State::Failed);
         QCOMPARE(reader->text(u"statusTitle"_s), u"The document could not be downloaded"_s);
         QVERIFY2(reader->text(u"statusReason"_s).contains(u"less than 1 KB a second over 30 seconds"_s),
+                 qPrintable(reader->text(u"statusReason"_s)));
+    }
+
+    // A PDF cut short or damaged past repair is told apart, in plain words, from data that is no
+    // PDF at all; a damaged cross-reference table the library can rebuild still opens.
+    void tellsDamageFromOtherData_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("reason");
+        QFile file(m_files.filePath(u"long.pdf"_s));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray good = file.readAll();
+        QVERIFY2(good.size() > 31 * 1024, qPrintable(QString::number(good.size())));
+        // Every offset in the table made wrong, which a reader rebuilds by scanning the file.
+        QByteArray badTable = good;
+        const qsizetype table = badTable.lastIndexOf("\nxref\n");
+        const qsizetype trailer = badTable.indexOf("trailer", table);
+        QVERIFY(table > 0 && trailer > table);
+        for (qsizetype i = table + 6; i < trailer; ++i) {
+            if (badTable[i] >= '0' && badTable[i] <= '9')
+                badTable[i] = '7';
+        }
+        QByteArray noCatalogue = badTable;
+        const QRegularExpressionMatch root =
+            QRegularExpression(u"/Root \\d+ 0 R"_s).match(QString::fromLatin1(badTable));
+        QVERIFY(root.hasMatch());
+        noCatalogue.replace(root.capturedStart(), root.capturedLength(), "/Root 999 0 R");
+        QVERIFY(noCatalogue != badTable);
+
+        QTest::newRow("a good PDF") << good << QString() << QString();
+        QTest::newRow("damaged table, rebuilt") << badTable << QString() << QString();
+        QTest::newRow("a web page, not a PDF")
+            << QByteArray("<!DOCTYPE html><html><body>Sign in to continue</body></html>\n%%EOF\n")
+            << u"This file is not a PDF document"_s << u"Only PDF documents"_s;
+        QTest::newRow("empty") << QByteArray() << u"This file is not a PDF document"_s
+                               << u"Only PDF documents"_s;
+        QTest::newRow("first 30 KB of a PDF")
+            << good.left(30 * 1024) << u"This document is incomplete"_s << u"cut short"_s;
+        QTest::newRow("header only") << good.left(good.indexOf('\n') + 1) << u"This document is incomplete"_s
+                                     << u"cut short"_s;
+        QTest::newRow("damaged table, no catalogue")
+            << noCatalogue << u"This document is damaged"_s << u"cannot be read"_s;
+    }
+
+    void tellsDamageFromOtherData()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, title);
+        QFETCH(QString, reason);
+        const QString name =
+            u"damage-%1.pdf"_s.arg(QLatin1StringView(QTest::currentDataTag())).replace(u' ', u'-');
+        QFile fixture(m_files.filePath(name));
+        QVERIFY(fixture.open(QIODevice::WriteOnly));
+        fixture.write(bytes);
+        fixture.close();
+        auto reader = open(file(name));
+        if (title.isEmpty()) {
+            QVERIFY(reader->waitFor(State::Ready));
+            QCOMPARE(reader->controller->pageCount(), 60);
+            return;
+        }
+        QVERIFY(reader->waitFor(State::Failed));
+        QCOMPARE(reader->text(u"statusTitle"_s), title);
+        QVERIFY2(reader->text(u"statusReason"_s).contains(reason),
                  qPrintable(reader->text(u"statusReason"_s)));
     }
 

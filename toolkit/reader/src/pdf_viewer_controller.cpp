@@ -5,7 +5,10 @@
 #include "velnor/toolkit/pdf_download.h"
 #include "velnor/toolkit/pdf_reader_client.h"
 
+#include <QFile>
 #include <QPdfDocument>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +18,25 @@ namespace {
 
 const QString kCannotDownload = u"The document could not be downloaded"_s;
 const QString kTryAgain = u" Check your internet connection and try again."_s;
+
+// How far into a file its PDF header may start, and how far from its end the end-of-file marker
+// may lie, as readers accept them.
+constexpr qint64 kMarkerReach = 1024;
+
+enum class Unreadable { NotPdf, Truncated, Damaged };
+
+// Why a file the PDF library would not open cannot be read: a PDF header at its start and the
+// end-of-file marker at its end tell a truncated or damaged document from data that is no PDF at all.
+Unreadable whyUnreadable(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.read(kMarkerReach).contains("%PDF-"))
+        return Unreadable::NotPdf;
+    if (!file.seek(std::max<qint64>(0, file.size() - kMarkerReach)) ||
+        !file.read(kMarkerReach).contains("%%EOF"))
+        return Unreadable::Truncated;
+    return Unreadable::Damaged;
+}
 
 } // namespace
 
@@ -85,7 +107,20 @@ void PdfViewerController::loadFile()
         setState(State::NeedsPassword);
         break;
     case QPdfDocument::Error::InvalidFileFormat:
-        fail(u"This file is not a PDF document"_s, u"Only PDF documents can be shown here."_s);
+        switch (whyUnreadable(m_filePath)) {
+        case Unreadable::NotPdf:
+            fail(u"This file is not a PDF document"_s, u"Only PDF documents can be shown here."_s);
+            break;
+        case Unreadable::Truncated:
+            fail(u"This document is incomplete"_s,
+                 u"The file stops part of the way through the document, so it cannot be shown. It may have "
+                 u"been cut short while it was saved or uploaded."_s);
+            break;
+        case Unreadable::Damaged:
+            fail(u"This document is damaged"_s,
+                 u"The file is a PDF document, but parts of it cannot be read."_s);
+            break;
+        }
         break;
     case QPdfDocument::Error::UnsupportedSecurityScheme:
         fail(u"This document could not be opened"_s,
