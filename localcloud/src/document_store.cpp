@@ -80,13 +80,18 @@ QList<StoredDocument> DocumentStore::findEqual(const QString &parent, const QStr
 }
 
 DocumentStore::Write DocumentStore::write(const QString &parent, const QString &id, const QJsonObject &fields,
-                                          bool mustCreate, StoredDocument *written)
+                                          bool mustCreate, StoredDocument *written, QString *why)
 {
     const QByteArray fieldsJson = QJsonDocument(fields).toJson(QJsonDocument::Compact);
     QMutexLocker lock(&m_db.lock());
+    const auto failure = [this, why] {
+        if (why)
+            *why = m_db.failureReason();
+        return Write::Failed;
+    };
     Transaction tx(m_db);
     if (!tx.isActive())
-        return Write::Failed;
+        return failure();
     const qint64 now = Clock::nowNanos() / 1000 * 1000; // the service keeps microseconds
     qint64 createNs = now;
     bool existed = false;
@@ -98,7 +103,7 @@ DocumentStore::Write DocumentStore::write(const QString &parent, const QString &
             createNs = st.integer(0);
         }
         if (st.failed())
-            return Write::Failed;
+            return failure();
     }
     if (existed && mustCreate)
         return Write::AlreadyExists;
@@ -126,7 +131,7 @@ DocumentStore::Write DocumentStore::write(const QString &parent, const QString &
         failed |= st.failed();
     }
     if (failed || !tx.commit())
-        return Write::Failed;
+        return failure();
     if (written)
         *written = {id, fieldsJson, createNs, now};
     return existed ? Write::Replaced : Write::Created;

@@ -36,8 +36,9 @@ public:
 
     enum class Write { Created, Replaced, AlreadyExists, Failed };
     // Replaces the whole document (or creates it); with mustCreate an existing one is left alone.
+    // When it fails, *why (if given) says what the store met, fit for a client's reply.
     Write write(const QString &parent, const QString &id, const QJsonObject &fields, bool mustCreate,
-                StoredDocument *written);
+                StoredDocument *written, QString *why = nullptr);
     bool isEmpty();
     // Whether the collection or any collection below it holds a document.
     bool holdsAnyUnder(const QString &collection, bool *ok);

@@ -28,6 +28,13 @@ namespace {
 using Op = AccessRules::Operation;
 constexpr auto tokenEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
+Response notStored(const QString &why)
+{
+    return Replies::firestoreError(500, u"INTERNAL"_s,
+                                   why.isEmpty() ? u"The document could not be stored."_s
+                                                 : u"The document could not be stored: %1."_s.arg(why));
+}
+
 bool hasQueryKey(const QByteArray &query, const QByteArray &key)
 {
     for (const QByteArray &item : query.split('&')) {
@@ -287,7 +294,8 @@ Response FirestoreApi::create(const ResourcePath &path, const QString &caller, c
     if (!fields)
         return error;
     StoredDocument written;
-    switch (m_store.write(parent, id, *fields, true, &written)) {
+    QString failure;
+    switch (m_store.write(parent, id, *fields, true, &written, &failure)) {
     case DocumentStore::Write::Created:
     case DocumentStore::Write::Replaced: {
         QByteArray out;
@@ -303,7 +311,7 @@ Response FirestoreApi::create(const ResourcePath &path, const QString &caller, c
     case DocumentStore::Write::Failed:
         break;
     }
-    return Replies::firestoreError(500, u"INTERNAL"_s, u"The document could not be stored."_s);
+    return notStored(failure);
 }
 
 Response FirestoreApi::set(const ResourcePath &path, const QString &caller, const Request &request)
@@ -330,11 +338,12 @@ Response FirestoreApi::set(const ResourcePath &path, const QString &caller, cons
     StoredDocument written;
     // Created-only callers must not turn a racing create into an update.
     const bool mustCreate = !exists && !AccessRules::allows(caller, Op::Update, collection, id);
-    const auto result = m_store.write(parent, id, *fields, mustCreate, &written);
+    QString why;
+    const auto result = m_store.write(parent, id, *fields, mustCreate, &written, &why);
     if (result == DocumentStore::Write::AlreadyExists)
         return Replies::permissionDenied();
     if (result == DocumentStore::Write::Failed || !ok)
-        return Replies::firestoreError(500, u"INTERNAL"_s, u"The document could not be stored."_s);
+        return notStored(why);
     QByteArray out;
     appendDocumentJson(out, namePrefix(path, parent), written);
     return Replies::json(out);

@@ -368,17 +368,30 @@ void tst_LocalcloudAccounts::storeIsPrivateToItsOwner()
 
 void tst_LocalcloudAccounts::fullDiskStoresNothingHalfDone_data()
 {
-    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QByteArray>("step");
     QTest::newRow("sign-up") << QByteArray("signUp");
     QTest::newRow("sign-in") << QByteArray("signInWithPassword");
+    QTest::newRow("profile write") << QByteArray("patch");
 }
 
 void tst_LocalcloudAccounts::fullDiskStoresNothingHalfDone()
 {
-    QFETCH(QByteArray, method);
-    const QJsonObject student = credentials(u"%1@example.com"_s.arg(QLatin1String(method)), u"secret-1"_s);
-    if (method == "signInWithPassword")
-        QCOMPARE(m_cloud->auth("signUp", student).status, 200);
+    QFETCH(QByteArray, step);
+    const QString email = u"%1@example.com"_s.arg(QString::fromLatin1(step).toLower());
+    const QJsonObject student = credentials(email, u"secret-1"_s);
+    QString idToken;
+    if (step != "signUp") {
+        const CloudReply made = m_cloud->auth("signUp", student);
+        QCOMPARE(made.status, 200);
+        idToken = made.object().value(u"idToken").toString();
+    }
+    const QByteArray profile = "users/" + email.toUtf8();
+    const auto attempt = [&] {
+        if (step == "patch")
+            return m_cloud->patch(profile, {{u"FullName"_s, QJsonObject{{u"stringValue"_s, u"A"_s}}}},
+                                  idToken);
+        return m_cloud->auth(step, student);
+    };
     const QByteArray open =
         m_cloud->auth("signInWithPassword", credentials(u"taken@example.com"_s, u"secret-1"_s))
             .object()
@@ -388,24 +401,27 @@ void tst_LocalcloudAccounts::fullDiskStoresNothingHalfDone()
     QVERIFY(!open.isEmpty());
 
     m_disk.fill();
-    const CloudReply refused = m_cloud->auth(method, student);
+    const CloudReply refused = attempt();
     // A session already open goes on: renewing it only reads.
     const int renewal = refresh("grant_type=refresh_token&refresh_token=" + open).status;
     m_disk.free();
 
     QCOMPARE(refused.status, 500);
-    QVERIFY2(refused.errorMessage().startsWith(u"INTERNAL_ERROR : "_s) &&
-                 refused.errorMessage().contains(u"the disk holding the store is full"_s),
+    QVERIFY2(refused.errorMessage().contains(u"the disk holding the store is full"_s),
              qPrintable(refused.errorMessage()));
     QVERIFY(!refused.object().contains(u"refreshToken"));
     QCOMPARE(renewal, 200);
+    if (step == "patch")
+        QCOMPARE(m_cloud->call("GET", CloudCaller::documents() + '/' + profile, {}, idToken).status, 404);
 
     // Once there is room the same step succeeds without a restart: a sign-up left no account behind.
-    const CloudReply again = m_cloud->auth(method, student);
+    const CloudReply again = attempt();
     QCOMPARE(again.status, 200);
-    const QByteArray token = again.object().value(u"refreshToken").toString().toLatin1();
-    QVERIFY(!token.isEmpty());
-    QCOMPARE(refresh("grant_type=refresh_token&refresh_token=" + token).status, 200);
+    if (step != "patch") {
+        const QByteArray token = again.object().value(u"refreshToken").toString().toLatin1();
+        QVERIFY(!token.isEmpty());
+        QCOMPARE(refresh("grant_type=refresh_token&refresh_token=" + token).status, 200);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_LocalcloudAccounts)
