@@ -1,3 +1,4 @@
+#include "pdf_fixtures.h"
 #include "program_window.h"
 
 #include <QJsonDocument>
@@ -16,18 +17,21 @@ const QRgb outlineGrey = 0xFF9E9E9E; // department cards and the search fields
 const QRgb pdfRed = 0xFFF44336;
 const QRgb pdfBlue = 0xFF2196F3;
 const QRgb toastGreen = 0xFF4CAF50;
+const QRgb readerCanvas = 0xFFE6E6E6;
 const QString Email = u"e2e.catalogue@example.com"_s;
 const QString Password = u"Correct-Horse-9"_s;
 
 // One department with one subject with one document, and one course with one topic.
-QJsonObject catalogue()
+QJsonObject catalogue(const QString &documentUrl)
 {
     const QJsonObject date{{u"$timestamp"_s, u"2024-05-01T10:00:00Z"_s}};
     return QJsonObject{
         {u"notes/d1"_s, QJsonObject{{u"department"_s, u"Computer Science"_s}, {u"bannerUrl"_s, QString()}}},
         {u"notes/d1/subjects/s1"_s, QJsonObject{{u"subject"_s, u"Data Structures"_s}}},
-        {u"notes/d1/subjects/s1/content/n1"_s,
-         QJsonObject{{u"content"_s, u"Trees"_s}, {u"type"_s, u"pdf"_s}, {u"uploadedDate"_s, date}}},
+        {u"notes/d1/subjects/s1/content/n1"_s, QJsonObject{{u"content"_s, u"Trees"_s},
+                                                           {u"type"_s, u"pdf"_s},
+                                                           {u"uploadedDate"_s, date},
+                                                           {u"fileURL"_s, documentUrl}}},
         {u"Aptitude/c1"_s, QJsonObject{{u"course_name"_s, u"Quantitative"_s}, {u"bannerUrl"_s, QString()}}},
         {u"Aptitude/c1/topics/t1"_s,
          QJsonObject{{u"topic_name"_s, u"Ratios"_s}, {u"fileUrl"_s, u"file:///nonexistent/ratios.pdf"_s}}},
@@ -113,7 +117,9 @@ private Q_SLOTS:
 
         QFile file(m_data.filePath(u"catalogue.json"_s));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QJsonDocument(catalogue()).toJson());
+        const QString document = m_data.filePath(u"trees.pdf"_s);
+        QVERIFY(velnor::testing::writePdf(document, 6, u"Trees"_s));
+        file.write(QJsonDocument(catalogue(velnor::testing::fileUrl(document))).toJson());
         file.close();
         QProcess import;
         import.start(bin + u"/velnor-cloud"_s, {u"import"_s, file.fileName(), u"--data"_s, store});
@@ -156,6 +162,21 @@ private Q_SLOTS:
             return !hasColour(s, pdfRed, firstCell) && searchField(s).isEmpty() && !noTitleBar(s);
         });
         QVERIFY2(!shot.isNull(), "the reader did not come up");
+
+        // The document's pages on their grey canvas, and the keys reach them without a click first:
+        // End moves the view to the last page.
+        const QRect document(0, field.bottom(), shot.width(), shot.height() - field.bottom());
+        shot = m_velnor.waitForSteady([document](const QImage &s) {
+            return hasColour(s, readerCanvas, document) && hasColour(s, 0xFFFFFFFF, document);
+        });
+        QVERIFY2(!shot.isNull(), "the document's pages did not show on their canvas");
+        m_velnor.key(u"End"_s);
+        QVERIFY2(!m_velnor
+                      .waitForSteady([&shot, document](const QImage &s) {
+                          return s.copy(document) != shot.copy(document);
+                      })
+                      .isNull(),
+                 "End did not move the document");
 
         // Back arrows lead to the notes, the subjects and the dashboard again.
         const QPoint backArrow(28, field.top() - 16 - 28);
@@ -224,5 +245,5 @@ private:
     QRect m_departmentCard;
 };
 
-QTEST_GUILESS_MAIN(TestCatalogueEndToEnd)
+QTEST_MAIN(TestCatalogueEndToEnd)
 #include "tst_catalogue_end_to_end.moc"
