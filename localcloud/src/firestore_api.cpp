@@ -105,8 +105,9 @@ QString FirestoreApi::callerEmail(const Request &request) const
     for (const auto &[name, value] : request.headers) {
         if (name.compare("authorization", Qt::CaseInsensitive) != 0)
             continue;
+        // The scheme's name is case-insensitive; one space or more separates the token.
         const QByteArray v = value.trimmed();
-        if (!v.startsWith("Bearer ") && !v.startsWith("bearer "))
+        if (v.size() < 8 || qstrnicmp(v.constData(), "bearer", 6) != 0 || (v[6] != ' ' && v[6] != '\t'))
             return {};
         TokenSigner::Claims claims;
         if (m_signer.check(v.mid(7).trimmed(), &claims) != TokenSigner::Check::Valid)

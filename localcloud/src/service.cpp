@@ -99,6 +99,14 @@ bool Service::hashesPassword(const Request &request)
     return IdentityApi::hashesPassword(request.path);
 }
 
+Response Service::busy(const Request &request)
+{
+    if (IdentityApi::handles(request.path))
+        return Replies::authError(u"TOO_MANY_ATTEMPTS_TRY_LATER : The service is busy; try again later."_s,
+                                  503);
+    return Replies::firestoreError(503, u"UNAVAILABLE"_s, u"The service is busy; try again later."_s);
+}
+
 DemoSeed Service::seedDemoContent()
 {
     if (!isOpen() || !m_demoContent)

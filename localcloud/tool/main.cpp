@@ -11,7 +11,13 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -37,6 +43,30 @@ QTextStream &err()
 
 QString projectId = QString::fromUtf16(Service::defaultProjectId);
 
+// SIGTERM and SIGINT end the event loop, so the server stops in order and the store is closed.
+int stopPipe[2] = {-1, -1};
+
+void onStopSignal(int)
+{
+    const char byte = 0;
+    [[maybe_unused]] const auto written = write(stopPipe[1], &byte, 1);
+}
+
+std::unique_ptr<QSocketNotifier> quitOnStopSignals()
+{
+    if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(stopPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, QCoreApplication::instance(),
+                     &QCoreApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = &onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    return notifier;
+}
+
 std::unique_ptr<Service> openService(const QString &dir)
 {
     auto service = std::make_unique<Service>(dir, projectId);
@@ -56,6 +86,10 @@ int serve(const QString &dir, const QString &portText)
         err() << "velnor-cloud: invalid port " << portText << Qt::endl;
         return 2;
     }
+    const auto stopSignals = quitOnStopSignals();
+    // Replies and bodies of a few MiB come and go on many threads: a fixed threshold keeps them in
+    // their own mappings, given back when freed, instead of in arenas that only grow.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     auto service = openService(dir);
     if (!service)
         return 1;
@@ -66,7 +100,8 @@ int serve(const QString &dir, const QString &portText)
         return 1;
     }
     out() << "listening on 127.0.0.1:" << front.port() << Qt::endl;
-    return QCoreApplication::exec();
+    QCoreApplication::exec();
+    return 0; // the front stops first, then the store closes and checkpoints its log
 }
 
 // The service's error codes, said for a person at a terminal.

@@ -1,3 +1,5 @@
+#include "served_cloud.h"
+
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,7 +21,7 @@ const QByteArray docsPath = "/v1/projects/demo-velnor/databases/(default)/docume
 
 QString tool()
 {
-    return qEnvironmentVariable("VELNOR_BIN_DIR") + u"/velnor-cloud"_s;
+    return ServedCloud::tool();
 }
 
 struct HttpReply
@@ -46,6 +48,8 @@ private slots:
     void importRejectsABadFileWithoutWriting();
     void rawRequestsGetTheRightStatus_data();
     void rawRequestsGetTheRightStatus();
+    void authorizationSchemeIsCaseInsensitive_data();
+    void authorizationSchemeIsCaseInsensitive();
 
 private:
     bool startServer();
@@ -56,7 +60,7 @@ private:
     int runTool(const QStringList &args, const QByteArray &input = {}, QByteArray *output = nullptr);
 
     QTemporaryDir m_dir;
-    QProcess m_server;
+    ServedCloud m_server;
     quint16 m_port = 0;
     QNetworkAccessManager m_network;
 };
@@ -70,36 +74,20 @@ void tst_LocalcloudHttp::initTestCase()
 
 void tst_LocalcloudHttp::cleanup()
 {
-    if (m_server.state() == QProcess::NotRunning)
+    if (m_server.process().state() == QProcess::NotRunning)
         QVERIFY(startServer());
 }
 
 bool tst_LocalcloudHttp::startServer()
 {
-    m_server.setProgram(tool());
-    m_server.setArguments({u"serve"_s, u"--port"_s, u"0"_s, u"--data"_s, m_dir.path()});
-    m_server.setProcessChannelMode(QProcess::SeparateChannels);
-    m_server.start();
-    if (!m_server.waitForStarted(10000))
-        return false;
-    QByteArray line;
-    QElapsedTimer timer;
-    timer.start();
-    while (!line.contains('\n') && timer.elapsed() < 15000) {
-        m_server.waitForReadyRead(500);
-        line += m_server.readAllStandardOutput();
-    }
-    const QByteArray prefix = "listening on 127.0.0.1:";
-    if (!line.startsWith(prefix))
-        return false;
-    m_port = quint16(line.mid(prefix.size()).trimmed().toUInt());
-    return m_port != 0;
+    const bool started = m_server.start(m_dir.path());
+    m_port = m_server.port();
+    return started;
 }
 
 void tst_LocalcloudHttp::stopServer()
 {
-    m_server.kill(); // SIGKILL: no chance to flush anything on the way out
-    m_server.waitForFinished(5000);
+    m_server.kill();
 }
 
 HttpReply tst_LocalcloudHttp::send(const QByteArray &verb, const QByteArray &path, const QByteArray &body,
@@ -307,6 +295,29 @@ void tst_LocalcloudHttp::rawRequestsGetTheRightStatus()
     const HttpReply profile = send("GET", docsPath + "/users/raw@example.com", {}, token);
     QCOMPARE(profile.status, 200);
     QVERIFY(profile.object().value(u"fields").toObject().contains(u"kept"));
+}
+
+void tst_LocalcloudHttp::authorizationSchemeIsCaseInsensitive_data()
+{
+    QTest::addColumn<QByteArray>("scheme");
+    QTest::addColumn<QByteArray>("status");
+    QTest::newRow("Bearer") << QByteArray("Bearer ") << QByteArray("200");
+    QTest::newRow("bearer") << QByteArray("bearer ") << QByteArray("200");
+    QTest::newRow("BEARER") << QByteArray("BEARER ") << QByteArray("200");
+    QTest::newRow("bEaReR, two spaces") << QByteArray("bEaReR  ") << QByteArray("200");
+    QTest::newRow("no space after the scheme") << QByteArray("Bearer") << QByteArray("403");
+    QTest::newRow("another scheme") << QByteArray("Basic ") << QByteArray("403");
+}
+
+void tst_LocalcloudHttp::authorizationSchemeIsCaseInsensitive()
+{
+    QFETCH(QByteArray, scheme);
+    QFETCH(QByteArray, status);
+    const QString token = signUp(u"scheme@example.com"_s, u"secret-1"_s);
+    QVERIFY(!token.isEmpty());
+    const QByteArray request = "GET " + docsPath + "/notes HTTP/1.1\r\nHost: x\r\nAuthorization: " + scheme +
+                               token.toLatin1() + "\r\n\r\n";
+    QCOMPARE(rawStatus(m_port, request), status);
 }
 
 QTEST_GUILESS_MAIN(tst_LocalcloudHttp)

@@ -64,6 +64,10 @@ public:
     // purpose, so a server runs these apart from everything else.
     static bool hashesPassword(const Request &request);
 
+    // The refusal of a request the server has no room for now, in the shape of the request's API
+    // (TOO_MANY_ATTEMPTS_TRY_LATER for accounts, UNAVAILABLE for documents); status 503.
+    static Response busy(const Request &request);
+
     // Seeds the demo catalogue when its collections (notes, Aptitude, Carousel Ads) hold nothing,
     // whatever accounts exist, and makes the demo student when it does not exist. Nothing is seeded
     // while demo content is switched off. The demo pictures and PDFs are painted here, so it needs a
