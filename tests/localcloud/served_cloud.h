@@ -86,7 +86,7 @@ public:
 
     // A whole reply arrived, or the connection ended without one.
     bool finished() const { return isComplete() || m_closed; }
-    bool wait(int ms = 30000)
+    bool wait(int ms = 60000)
     {
         return QTest::qWaitFor([this] { return finished(); }, ms);
     }

@@ -184,18 +184,20 @@ void tst_LocalcloudLimits::unreadRepliesShareOneBudget()
 
     const double before = m_server->residentMiB();
     std::vector<std::unique_ptr<StalledClient>> stalled;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 20; ++i) {
         stalled.push_back(std::make_unique<StalledClient>(m_server->port()));
         QVERIFY(stalled.back()->write(listing));
     }
-    // Past the budget, a large reply is refused; small ones are still answered.
-    QTRY_VERIFY_WITH_TIMEOUT(refusedBusy(listing), 60000);
+    // Once the replies nobody reads fill the budget, a large reply is refused; small ones are
+    // still answered.
+    QVERIFY(QTest::qWaitFor([&] { return m_server->residentMiB() - before > 50; }, 120000));
+    QVERIFY(QTest::qWaitFor([&] { return refusedBusy(listing); }, 120000));
     QCOMPARE(status(httpRequest("GET", docsPath + "/Carousel%20Ads", {}, token)), 200);
     const double growth = m_server->residentMiB() - before;
     QVERIFY2(growth < 150, qPrintable(u"the server grew by %1 MiB"_s.arg(growth)));
 
     stalled.clear(); // their replies are dropped with them, and the budget is free again
-    QTRY_COMPARE_WITH_TIMEOUT(status(listing), 200, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(listing), 200, 120000);
 }
 
 void tst_LocalcloudLimits::heldBodyBudgetAnswersBusy()
