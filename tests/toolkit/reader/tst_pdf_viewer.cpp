@@ -1,4 +1,5 @@
 #include "pdf_fixtures.h"
+#include "pipe_watch.h"
 #include "test_engine.h"
 #include "test_http_server.h"
 
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using velnor::reader::PdfViewer;
@@ -69,6 +71,7 @@ class TestPdfViewer final : public QObject
 private:
     QTemporaryDir m_tmp; // the system's temporary folder for the plugin
     QTemporaryDir m_files;
+    std::optional<velnor::testing::PipeWatch> m_pipeWatch; // a pipe waited on fails instead of hanging
     TestHttpServer m_server;
     std::unique_ptr<velnor::testing::TestEngine> m_engine;
     std::unique_ptr<velnor::toolkit::PdfReaderClient> m_client;
@@ -214,6 +217,15 @@ private Q_SLOTS:
         QTest::newRow("dropped connection")
             << m_server.url(u"/dropped.pdf"_s) << u"The document could not be downloaded"_s
             << u"connection was lost"_s;
+        // Read, neither would ever end: refused at once, as no file.
+        if (!m_pipeWatch) {
+            QVERIFY(velnor::testing::PipeWatch::make(m_files.filePath(u"pipe.pdf"_s)));
+            m_pipeWatch.emplace(m_files.filePath(u"pipe.pdf"_s));
+        }
+        QTest::newRow("a pipe") << file(u"pipe.pdf"_s) << u"The document could not be downloaded"_s
+                                << u"no file"_s;
+        QTest::newRow("a device") << u"file:///dev/zero"_s << u"The document could not be downloaded"_s
+                                  << u"no file"_s;
     }
 
     void showsWhyItCannotOpen()
@@ -223,6 +235,8 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         auto reader = open(url);
         QVERIFY(reader->waitFor(State::Failed));
+        if (url == file(u"pipe.pdf"_s))
+            QVERIFY2(!m_pipeWatch->readerSeen(), "the pipe was opened and waited on");
         QCOMPARE(reader->text(u"statusTitle"_s), title);
         QVERIFY2(reader->text(u"statusReason"_s).contains(reason),
                  qPrintable(reader->text(u"statusReason"_s)));
