@@ -1,7 +1,7 @@
 #include "LoginPage.h"
 
 #include "account_screen_frame.h"
-#include "register_line.h"
+#include "prompt_line.h"
 #include "routes.h"
 #include "text_link.h"
 
@@ -161,8 +161,9 @@ QWidget *LoginPageState::buildDivider() const
 
 QWidget *LoginPageState::buildRegisterLine()
 {
-    auto *line = new RegisterLine({u"Don\u2019t have an account? "_s, 16, blueAccent, Qt::ArrowCursor});
-    QObject::connect(line, &RegisterLine::linkClicked, m_page, [this] { push(createRegisterPageRoute()); });
+    auto *line =
+        new PromptLine({u"Don\u2019t have an account? "_s, u"Register"_s, 16, blueAccent, Qt::ArrowCursor});
+    QObject::connect(line, &PromptLine::linkClicked, m_page, [this] { push(createRegisterPageRoute()); });
     return line;
 }
 

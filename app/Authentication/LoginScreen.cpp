@@ -1,7 +1,7 @@
 #include "LoginScreen.h"
 
 #include "account_screen_frame.h"
-#include "register_line.h"
+#include "prompt_line.h"
 #include "routes.h"
 #include "text_link.h"
 
@@ -163,9 +163,10 @@ QWidget *LoginScreenState::buildLoginButton()
 
 QWidget *LoginScreenState::buildRegisterLine()
 {
-    auto *line = new RegisterLine({u"Don't have an account? "_s, 14, loginBlue, Qt::PointingHandCursor});
+    auto *line =
+        new PromptLine({u"Don't have an account? "_s, u"Register"_s, 14, loginBlue, Qt::PointingHandCursor});
     const AppServices services = m_services;
-    connect(line, &RegisterLine::linkClicked, this, [this, services] {
+    connect(line, &PromptLine::linkClicked, this, [this, services] {
         if (auto *navigator = ui::Navigator::of(m_screen))
             navigator->push(ui::Route::page(routes::registerPage(services)));
     });

@@ -1,7 +1,7 @@
 #include "RegisterPage.h"
 
 #include "account_screen_frame.h"
-#include "register_line.h"
+#include "prompt_line.h"
 #include "routes.h"
 #include "text_link.h"
 
@@ -257,8 +257,8 @@ QWidget *RegisterPageState::buildRegisterButton()
 QWidget *RegisterPageState::buildLoginLine()
 {
     auto *line =
-        new RegisterLine({u"Already have an account? "_s, 14, registerBlue, Qt::ArrowCursor, u"Login"_s});
-    connect(line, &RegisterLine::linkClicked, this, [this] {
+        new PromptLine({u"Already have an account? "_s, u"Login"_s, 14, registerBlue, Qt::ArrowCursor});
+    connect(line, &PromptLine::linkClicked, this, [this] {
         if (auto *navigator = ui::Navigator::of(m_screen))
             navigator->pop();
     });

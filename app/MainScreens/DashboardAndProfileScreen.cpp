@@ -3,6 +3,7 @@
 #include "MainScreens/card_view.h"
 #include "RedirectedPages/SeeAllPage.h"
 #include "RedirectedPages/catalogue_fields.h"
+#include "Reusable_Widget/app_logo.h"
 #include "dashboard_screen_state.h"
 #include "profile_card.h"
 
@@ -10,7 +11,7 @@
 #include "department_card.h"
 
 #include "velnor/toolkit/auth_client.h"
-#include "velnor/toolkit/binding.h"
+#include "velnor/toolkit/console_line.h"
 #include "velnor/toolkit/document_db.h"
 #include "velnor/ui/busy_overlay.h"
 #include "velnor/ui/horizontal_row.h"
@@ -23,9 +24,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTextStream>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -38,12 +37,6 @@ namespace velnor::app {
 namespace {
 
 const QColor Blue = QColor::fromRgba(0xFF2196F3);
-
-void printLine(const QString &line)
-{
-    QTextStream out(stdout);
-    out << line << Qt::endl;
-}
 
 QString errorText(const std::exception &error)
 {
@@ -63,14 +56,6 @@ std::optional<QString> textField(const toolkit::FieldMap &fields, const QString 
 }
 
 } // namespace
-
-QString placeholderBannerUrl()
-{
-    const QString path = toolkit::Binding::isAttached()
-                             ? toolkit::Binding::ensureInitialized().assetPath(u"assets/logo.png"_s)
-                             : u"assets/logo.png"_s;
-    return QUrl::fromLocalFile(path).toString();
-}
 
 DashboardScreen::DashboardScreen(const AppServices &services, QWidget *parent)
     : QWidget(parent), m_state(std::make_unique<DashboardScreenState>(this, services))
@@ -351,8 +336,7 @@ QCoro::Task<std::shared_ptr<CardList>> readCards(toolkit::DocumentDb *db, QStrin
     for (const toolkit::DocumentSnapshot &doc : snapshot.docs) {
         const std::optional<QString> banner = catalogueText(doc.fields, u"bannerUrl"_s);
         const std::optional<QString> name = catalogueText(doc.fields, nameField);
-        cards->append(
-            std::make_shared<Card>(banner.value_or(placeholderBannerUrl()), name.value_or(unknownName)));
+        cards->append(std::make_shared<Card>(banner.value_or(logoUrl()), name.value_or(unknownName)));
     }
     co_return cards;
 }
@@ -371,7 +355,7 @@ QCoro::Task<> DashboardScreenState::fetchDepartments()
         m_departmentCards = std::move(cards);
         build();
     } catch (const std::exception &error) {
-        printLine(u"Error fetching departments: "_s + errorText(error));
+        toolkit::printLine(u"Error fetching departments: "_s + errorText(error));
     }
 }
 
@@ -387,14 +371,14 @@ QCoro::Task<> DashboardScreenState::fetchAptitudeCourses()
         m_aptitudeCourses = std::move(cards);
         build();
     } catch (const std::exception &error) {
-        printLine(u"Error fetching aptitude courses: "_s + errorText(error));
+        toolkit::printLine(u"Error fetching aptitude courses: "_s + errorText(error));
     }
 }
 
 QCoro::Task<> DashboardScreenState::fetchUserDetails()
 {
     if (!m_signedInUserError.isEmpty()) {
-        printLine(u"Error fetching user details: "_s + m_signedInUserError);
+        toolkit::printLine(u"Error fetching user details: "_s + m_signedInUserError);
         co_return;
     }
     if (!m_signedInUser)
@@ -422,7 +406,7 @@ QCoro::Task<> DashboardScreenState::fetchUserDetails()
         m_profilePhone = textField(fields, u"MobileNumber"_s).value_or(u"No phone number"_s);
         build();
     } catch (const std::exception &error) {
-        printLine(u"Error fetching user details: "_s + errorText(error));
+        toolkit::printLine(u"Error fetching user details: "_s + errorText(error));
     }
 }
 

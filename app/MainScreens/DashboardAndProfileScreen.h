@@ -15,8 +15,6 @@ namespace velnor::app {
 
 class DashboardScreenState;
 
-// The banner address of a department or course stored without one: the app's logo, a small square.
-QString placeholderBannerUrl();
 class ProfileCard;
 
 // The first pane of the home screen: rows of department and course cards under their headers, and

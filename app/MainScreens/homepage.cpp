@@ -2,6 +2,7 @@
 
 #include "DashboardAndProfileScreen.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
+#include "Reusable_Widget/app_logo.h"
 #include "Reusable_Widget/circle_image.h"
 #include "Reusable_Widget/gradient_area.h"
 #include "Reusable_Widget/tap_box.h"
@@ -10,7 +11,7 @@
 #include "routes.h"
 
 #include "velnor/toolkit/auth_client.h"
-#include "velnor/toolkit/binding.h"
+#include "velnor/toolkit/console_line.h"
 #include "velnor/ui/accessible_control.h"
 #include "velnor/ui/alert_dialog.h"
 #include "velnor/ui/half_triangle_dots.h"
@@ -20,7 +21,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -39,12 +39,6 @@ constexpr int DefaultTextSize = 14;
 constexpr char32_t SignOutGlyph = 0xF2F5;
 constexpr char32_t HouseGlyph = 0xF015;
 constexpr char32_t QuestionGlyph = 0xF059;
-
-void printLine(const QString &line)
-{
-    QTextStream out(stdout);
-    out << line << Qt::endl;
-}
 
 QLabel *whiteText(const QString &text, int pixelSize, QWidget *parent = nullptr)
 {
@@ -222,10 +216,7 @@ QWidget *HomeScreenState::buildSidebar()
 
 QWidget *HomeScreenState::buildLogo()
 {
-    const QString path = toolkit::Binding::isAttached()
-                             ? toolkit::Binding::ensureInitialized().assetPath(u"assets/logo.png"_s)
-                             : QString();
-    auto *logo = new CircleImage(path, 40);
+    auto *logo = new CircleImage(logoPath(), 40);
     logo->setObjectName(u"logo"_s);
     return logo;
 }
@@ -332,7 +323,7 @@ QCoro::Task<> HomeScreenState::signOut()
             throw std::runtime_error("the home screen is not on a page of the navigator");
         navigator->pushReplacement(ui::Route::page(routes::loginPage(services)));
     } catch (const std::exception &error) {
-        printLine(u"Error signing out: "_s + QString::fromUtf8(error.what()));
+        toolkit::printLine(u"Error signing out: "_s + QString::fromUtf8(error.what()));
     }
 }
 

@@ -11,9 +11,6 @@ namespace velnor::app {
 
 class HomeScreenState;
 
-// The slide address of a carousel document stored without a picture: the app's logo.
-QString placeholderSlideUrl();
-
 // The shell a signed-in student works in: under the title bar, a black sidebar with the slides, the
 // Dashboard/Support menu and sign-out, beside a content area that holds the selected pane.
 class HomeScreen final : public QWidget

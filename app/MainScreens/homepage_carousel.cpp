@@ -1,15 +1,14 @@
+#include "Reusable_Widget/app_logo.h"
 #include "carousel_ad_slide.h"
 #include "home_screen_state.h"
 #include "homepage.h"
 
 #include "RedirectedPages/catalogue_fields.h"
 
-#include "velnor/toolkit/binding.h"
+#include "velnor/toolkit/console_line.h"
 #include "velnor/toolkit/document_db.h"
 #include "velnor/ui/image_carousel.h"
 
-#include <QTextStream>
-#include <QUrl>
 #include <QWidget>
 
 #include <stdexcept>
@@ -24,14 +23,6 @@ namespace {
 constexpr int SidebarWidth = 240;
 
 } // namespace
-
-QString placeholderSlideUrl()
-{
-    const QString path = toolkit::Binding::isAttached()
-                             ? toolkit::Binding::ensureInitialized().assetPath(u"assets/logo.png"_s)
-                             : u"assets/logo.png"_s;
-    return QUrl::fromLocalFile(path).toString();
-}
 
 QCoro::Task<> HomeScreenState::fetchCarouselAds()
 {
@@ -48,10 +39,10 @@ QCoro::Task<> HomeScreenState::fetchCarouselAds()
         // A picture that is missing, or not text, is the placeholder: one odd document is one odd
         // slide, not a carousel lost. An empty text stays as it is.
         for (const toolkit::DocumentSnapshot &doc : snapshot.docs)
-            images << catalogueText(doc.fields, u"image"_s).value_or(placeholderSlideUrl());
+            images << catalogueText(doc.fields, u"image"_s).value_or(logoUrl());
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
-        QTextStream(stdout) << u"Error fetching carousel ads: "_s << failure << Qt::endl;
+        toolkit::printLine(u"Error fetching carousel ads: "_s + failure);
     }
     if (!self)
         co_return; // the home screen has gone: nothing to update

@@ -4,28 +4,18 @@
 
 #include "velnor/reader/pdf_viewer.h"
 #include "velnor/reader/pdf_viewer_controller.h"
+#include "velnor/toolkit/console_line.h"
 #include "velnor/ui/app_bar.h"
 #include "velnor/ui/hardware_keyboard.h"
 #include "velnor/ui/keyboard_listener.h"
 
 #include <QMouseEvent>
 #include <QShowEvent>
-#include <QTextStream>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace velnor::app {
-
-namespace {
-
-void printLine(const QString &line)
-{
-    QTextStream out(stdout);
-    out << line << Qt::endl;
-}
-
-} // namespace
 
 class FileViewerPageState final
 {
@@ -59,10 +49,10 @@ void FileViewerPageState::handleKeyEvent(const ui::KeyEvent &event) const
     if (event.kind != ui::KeyEvent::Kind::Down)
         return;
     if (ui::HardwareKeyboard::instance().keysPressed().size() > 1) {
-        printLine(u"Multiple keys pressed, ignoring input."_s);
+        toolkit::printLine(u"Multiple keys pressed, ignoring input."_s);
         return;
     }
-    printLine(u"Key pressed: "_s + event.keyLabel());
+    toolkit::printLine(u"Key pressed: "_s + event.keyLabel());
 }
 
 QWidget *FileViewerPageState::build()

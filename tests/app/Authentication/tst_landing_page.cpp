@@ -5,7 +5,7 @@
 #include "Authentication/LoginScreen.h"
 #include "Authentication/RegisterPage.h"
 #include "Authentication/account_screen_frame.h"
-#include "Authentication/register_line.h"
+#include "Authentication/prompt_line.h"
 #include "Authentication/text_link.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "velnor/ui/text_field.h"
@@ -347,7 +347,7 @@ void TestLandingPage::registerLineWrapsAsOneCentredParagraph()
         },
         size);
     auto *link = child<TextLink>(window.top(), u"registerLink"_s);
-    auto *line = qobject_cast<velnor::app::RegisterLine *>(link->parentWidget());
+    auto *line = qobject_cast<velnor::app::PromptLine *>(link->parentWidget());
     QVERIFY(line);
     QCOMPARE(line->lineCount(), lines);
 

@@ -2,6 +2,7 @@
 #include "MainScreens/card_view.h"
 #include "MainScreens/profile_card.h"
 #include "RedirectedPages/SeeAllPage.h"
+#include "Reusable_Widget/app_logo.h"
 #include "aptitude_card.h"
 #include "cloud_fixture.h"
 #include "console_capture.h"
@@ -260,14 +261,14 @@ void TestDashboard::missingFieldsTakeTheirDefaults()
     const auto banner = [&](int i) {
         return static_cast<const DepartmentCard &>(*departments->at(i)).bannerImageUrl();
     };
-    QCOMPARE(banner(0), placeholderBannerUrl());
-    QCOMPARE(banner(1), placeholderBannerUrl());
+    QCOMPARE(banner(0), logoUrl());
+    QCOMPARE(banner(1), logoUrl());
     QCOMPARE(banner(2), QString()); // an empty text is used as it is
-    QVERIFY(!placeholderBannerUrl().isEmpty());
+    QVERIFY(!logoUrl().isEmpty());
 
     QCOMPARE(courseNames(dashboard->aptitudeCourses()), QStringList{u"Unknown Course"_s});
     QCOMPARE(static_cast<const AptitudeCard &>(*dashboard->aptitudeCourses()->at(0)).bannerImageUrl(),
-             placeholderBannerUrl());
+             logoUrl());
     QCOMPARE(profileLines(dashboard), (QStringList{u"No full name"_s, Student, u"No phone number"_s}));
 }
 
@@ -331,13 +332,11 @@ void TestDashboard::wrongKind()
     QCOMPARE(profileLines(dashboard), profile);
     for (const CardRef &card : *dashboard->departmentCards()) {
         const auto &department = static_cast<const DepartmentCard &>(*card);
-        QCOMPARE(department.bannerImageUrl() == placeholderBannerUrl(),
-                 department.deptName() == placeholderBannerOf);
+        QCOMPARE(department.bannerImageUrl() == logoUrl(), department.deptName() == placeholderBannerOf);
     }
     for (const CardRef &card : *dashboard->aptitudeCourses()) {
         const auto &course = static_cast<const AptitudeCard &>(*card);
-        QCOMPARE(course.bannerImageUrl() == placeholderBannerUrl(),
-                 course.courseName() == placeholderBannerOf);
+        QCOMPARE(course.bannerImageUrl() == logoUrl(), course.courseName() == placeholderBannerOf);
     }
     const QStringList lines = console.lines();
     if (line.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "MainScreens/DashboardAndProfileScreen.h"
 #include "MainScreens/homepage.h"
+#include "Reusable_Widget/app_logo.h"
 #include "cloud_fixture.h"
 #include "console_capture.h"
 #include "home_window.h"
@@ -17,7 +18,7 @@ using velnor::ui::Navigator;
 
 namespace {
 
-// Stands for placeholderSlideUrl() in the table, which is made before the engine runs.
+// Stands for logoUrl() in the table, which is made before the engine runs.
 const QString Placeholder = u"<placeholder>"_s;
 const QStringList SlideCases{u"slideLoading"_s, u"slideError"_s, u"slideCarousel"_s, u"slideEmpty"_s};
 
@@ -112,7 +113,7 @@ void TestHomeSlides::slideAreaShowsTheReadsOutcome()
     ConsoleCapture console;
     HomeScreen *home = open(documents, expectedCase != u"slideError"_s);
     QVERIFY(home);
-    images.replaceInStrings(Placeholder, placeholderSlideUrl());
+    images.replaceInStrings(Placeholder, logoUrl());
     QTRY_VERIFY(shownCase(home) != u"slideLoading"_s);
     QCOMPARE(shownCase(home), expectedCase);
     QCOMPARE(home->carouselImages(), images);

@@ -1,4 +1,4 @@
-#include "register_line.h"
+#include "prompt_line.h"
 
 #include "text_link.h"
 
@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace velnor::app {
 
-RegisterLine::RegisterLine(const Style &style, QWidget *parent)
+PromptLine::PromptLine(const Style &style, QWidget *parent)
     : QWidget(parent),
       m_prompt(ui::textLabel(style.prompt, style.pixelSize, QFont::Normal, QColor::fromRgba(0xFF9E9E9E))),
       m_link(new TextLink(style.link))
@@ -32,12 +32,12 @@ RegisterLine::RegisterLine(const Style &style, QWidget *parent)
     m_link->setCursor(style.linkCursor);
     m_link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_link->setParent(this);
-    connect(m_link, &TextLink::clicked, this, &RegisterLine::linkClicked);
+    connect(m_link, &TextLink::clicked, this, &PromptLine::linkClicked);
 }
 
-RegisterLine::~RegisterLine() = default;
+PromptLine::~PromptLine() = default;
 
-std::unique_ptr<QTextLayout> RegisterLine::layoutAt(int width) const
+std::unique_ptr<QTextLayout> PromptLine::layoutAt(int width) const
 {
     const QString prompt = m_prompt->text();
     auto layout = std::make_unique<QTextLayout>(prompt + m_link->text(), m_prompt->font());
@@ -65,17 +65,17 @@ std::unique_ptr<QTextLayout> RegisterLine::layoutAt(int width) const
     return layout;
 }
 
-int RegisterLine::lineCount() const
+int PromptLine::lineCount() const
 {
     return layoutAt(width())->lineCount();
 }
 
-int RegisterLine::heightForWidth(int width) const
+int PromptLine::heightForWidth(int width) const
 {
     return int(std::ceil(layoutAt(width)->boundingRect().height()));
 }
 
-QSize RegisterLine::sizeHint() const
+QSize PromptLine::sizeHint() const
 {
     // One line: as wide as the whole text.
     const auto layout = layoutAt(QWIDGETSIZE_MAX);
@@ -83,18 +83,18 @@ QSize RegisterLine::sizeHint() const
     return QSize(int(std::ceil(line.naturalTextWidth())), int(std::ceil(line.height())));
 }
 
-QSize RegisterLine::minimumSizeHint() const
+QSize PromptLine::minimumSizeHint() const
 {
     return QSize(m_link->sizeHint().width(), sizeHint().height());
 }
 
-void RegisterLine::resizeEvent(QResizeEvent *)
+void PromptLine::resizeEvent(QResizeEvent *)
 {
     m_prompt->setGeometry(rect());
     placeLink();
 }
 
-void RegisterLine::placeLink()
+void PromptLine::placeLink()
 {
     const auto layout = layoutAt(width());
     const int start = int(m_prompt->text().size());
@@ -110,7 +110,7 @@ void RegisterLine::placeLink()
     m_link->raise();
 }
 
-bool RegisterLine::eventFilter(QObject *watched, QEvent *event)
+bool PromptLine::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_prompt && event->type() == QEvent::Paint) {
         QPainter painter(m_prompt);

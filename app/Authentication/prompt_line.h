@@ -12,25 +12,25 @@ namespace velnor::app {
 
 class TextLink;
 
-// The centred line under the account screens' forms: a grey prompt followed by a bold link word,
-// "Register" unless the style names another. It stays one line where it fits; where it cannot, it
-// wraps as one centred paragraph with the link word flowing inline.
-class RegisterLine final : public QWidget
+// The centred line under the account screens' forms: a grey prompt followed by a bold link word
+// ("Don't have an account? Register", "Already have an account? Login"). It stays one line where it fits;
+// where it cannot, it wraps as one centred paragraph with the link word flowing inline.
+class PromptLine final : public QWidget
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(RegisterLine)
+    Q_DISABLE_COPY_MOVE(PromptLine)
 public:
     struct Style
     {
         QString prompt;
+        QString link;
         int pixelSize;
         QColor linkColor;
         Qt::CursorShape linkCursor;
-        QString link = QStringLiteral("Register");
     };
 
-    explicit RegisterLine(const Style &style, QWidget *parent = nullptr);
-    ~RegisterLine() override;
+    explicit PromptLine(const Style &style, QWidget *parent = nullptr);
+    ~PromptLine() override;
 
     // How many lines the paragraph takes at the present width.
     int lineCount() const;
