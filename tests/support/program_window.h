@@ -41,13 +41,14 @@ public:
         m_process.start(qEnvironmentVariable("VELNOR_BIN_DIR") + QStringLiteral("/velnor"), {});
         if (!m_process.waitForStarted())
             return QStringLiteral("velnor did not start");
-        QElapsedTimer timer;
-        timer.start();
-        while (m_window.isEmpty() && timer.elapsed() < 20000 && m_process.state() == QProcess::Running) {
-            m_window = findWindow();
-            QTest::qWait(50);
-        }
-        return m_window.isEmpty() ? QString::fromLocal8Bit(m_process.readAllStandardError()) : QString();
+        const bool cameUpOrEnded = QTest::qWaitFor(
+            [this] {
+                m_window = findWindow();
+                return !m_window.isEmpty() || m_process.state() != QProcess::Running;
+            },
+            20000);
+        return !cameUpOrEnded || m_window.isEmpty() ? QString::fromLocal8Bit(m_process.readAllStandardError())
+                                                    : QString();
     }
 
     void stop()
@@ -91,6 +92,7 @@ public:
             if (found(shot) && still == previous)
                 return shot;
             previous = still;
+            // Another program's picture: only time tells that it has stopped changing.
             QTest::qWait(200);
         } while (timer.elapsed() < timeoutMs);
         return {};
@@ -157,6 +159,7 @@ private:
     static void xdotool(const QStringList &arguments)
     {
         run(QStringLiteral("xdotool"), arguments);
+        // The program takes the input in its own time and shows nothing to wait on meanwhile.
         QTest::qWait(60);
     }
 

@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <unistd.h>
+#include <poll.h>
 
 #include <cstring>
 #include <string>
@@ -25,7 +25,9 @@ Window nextMappedWindow(Display *display, KeepWaiting keepWaiting)
             if (XGetWindowAttributes(display, event.xmap.window, &attributes) && attributes.width > 100)
                 return event.xmap.window;
         }
-        usleep(100);
+        // Asleep until the display has more to say, waking now and then to ask keepWaiting() again.
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, 10);
     }
     return 0;
 }

@@ -80,15 +80,10 @@ void TestSignInEndToEnd::signsInThroughTheWindow()
     m_velnor->type(password);
     m_velnor->clickAt(loginButton.center());
 
-    QElapsedTimer timer;
-    timer.start();
-    bool home = false;
     // A sign-in that works is home within a few seconds; one that fails never is.
     const int patience = signsIn ? 15000 : 6000;
-    while (!home && timer.elapsed() < patience) {
-        QTest::qWait(250);
-        home = ProgramWindow::showsHomeScreen(m_velnor->screenshot());
-    }
+    const bool home =
+        QTest::qWaitFor([this] { return ProgramWindow::showsHomeScreen(m_velnor->screenshot()); }, patience);
     QCOMPARE(home, signsIn);
     if (!signsIn) {
         // The form is back and usable after the failure.
