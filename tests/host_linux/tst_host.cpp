@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRect>
@@ -47,20 +46,22 @@ QRect TestHost::startShown(QProcess &velnor, const QString &dataDir)
     if (!velnor.waitForStarted())
         return {};
     const QList<QRect> seen = waitForWindow(velnor);
-    QTest::qWait(300); // as a person would: the window has only just appeared
+    // As a person would: the window has only just appeared, and input sent to it now would race its
+    // own first frames on another program's clock.
+    QTest::qWait(300);
     return seen.value(0);
 }
 
 QList<QRect> TestHost::waitForWindow(const QProcess &velnor)
 {
     QList<QRect> seen;
-    QElapsedTimer timer;
-    timer.start();
-    while (seen.isEmpty() && timer.elapsed() < 20000 && velnor.state() == QProcess::Running) {
-        seen = visibleWindows(velnor.processId());
-        QTest::qWait(10);
-    }
-    return seen;
+    const bool seenOrEnded = QTest::qWaitFor(
+        [&] {
+            seen = visibleWindows(velnor.processId());
+            return !seen.isEmpty() || velnor.state() != QProcess::Running;
+        },
+        20000);
+    return seenOrEnded ? seen : QList<QRect>();
 }
 
 QStringList TestHost::processesCarrying(const QByteArray &marker)
@@ -174,9 +175,9 @@ void TestHost::showsItsWindowOnlyOnceReady()
     const double s = scale.toDouble();
     const int x = expected.right() - int(23 * s);
     const int y = expected.top() + int(15 * s);
-    QTest::qWait(300); // as a person would: the window has only just appeared
+    QTest::qWait(300); // as a person would: the window has only just appeared (see startShown)
     run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    QTest::qWait(100);
+    QTest::qWait(100); // the pointer rests on the button before the click, as a hand's would
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
     QVERIFY(velnor.waitForFinished(10000));
     QCOMPARE(velnor.exitStatus(), QProcess::NormalExit);
@@ -215,6 +216,8 @@ void TestHost::draggingTheTitleBarMovesTheWindow()
     QVERIFY(before.isValid());
     // Between the product name and the caption buttons lies the drag area.
     const auto xdotool = [](QStringList arguments) { run(QStringLiteral("xdotool"), arguments); };
+    // Paced as a hand moves: a drag is a gesture in time, and its moves must not reach the program
+    // as one coalesced jump before it has taken the press.
     xdotool({QStringLiteral("mousemove"), QString::number(before.left() + 400),
              QString::number(before.top() + 15)});
     QTest::qWait(100);
@@ -268,6 +271,8 @@ void TestHost::doubleClickOnTheDragAreaMaximisesAndRestores()
     };
     QVERIFY(doubleClickUntil(restored.topLeft() + QPoint(400, 15),
                              [](QRect window) { return window == QRect(0, 0, 1920, 1080); }));
+    // The maximised window settles and the double-click interval passes: the next pair must not be
+    // read as the third and fourth clicks.
     QTest::qWait(300);
     QVERIFY(
         doubleClickUntil(QPoint(800, 15), [&](QRect window) { return window.size() == restored.size(); }));
