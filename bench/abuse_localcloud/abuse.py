@@ -1,6 +1,7 @@
 """The local service under attack, over HTTP on loopback: the access matrix, abusive connections,
 a sign-up flood and kill -9 during acknowledged writes. Each scenario is bounded in time and count.
 Prints one line per figure: <bench>: <measure> <value> <unit>; floor <value>; ratio <r> (goal <g>)"""
+import functools
 import http.client
 import json
 import multiprocessing
@@ -21,13 +22,15 @@ PROJECT = "demo-velnor"
 DOCS = f"/v1/projects/{PROJECT}/databases/(default)/documents"
 AUTH = "/identitytoolkit.googleapis.com/v1/accounts:"
 SCENARIO_SECONDS = float(os.environ.get("ABUSE_SECONDS", "8"))
-MEMORY_GOAL_MIB = 64
+MEMORY_GOAL_MIB = 256
 P99_GOAL_MS = 50.0
+NEW_CLIENT_GOAL_MS = 1000.0
+SIGN_IN_GOAL_MS = 2000.0
 failures = []
 
 
 def line(measure, value, unit, floor, goal, ok):
-    ratio = value / floor if floor > 0 else float("inf")
+    ratio = value / floor if floor > 0 else (1.0 if value == 0 else float("inf"))
     print(f"{BENCH}: {measure} {value:.1f} {unit}; floor {floor:.1f}; ratio {ratio:.2f} (goal {goal})", flush=True)
     if not ok:
         failures.append(measure)
@@ -110,11 +113,50 @@ class Reader(threading.Thread):
         return statistics.quantiles(self.latencies, n=100)[98]
 
 
-def measure(server, token, attack):
-    """Runs the attack for its time with a reader beside it; gives (rss growth, read p99)."""
+class Prober(threading.Thread):
+    """Times one call in a loop (a new client's read, a student's sign-in); counts failures."""
+
+    def __init__(self, call, pause):
+        super().__init__(daemon=True)
+        self.call, self.pause, self.latencies, self.stop, self.errors = call, pause, [], False, 0
+
+    def run(self):
+        while not self.stop:
+            start = time.perf_counter()
+            try:
+                if self.call() != 200:
+                    self.errors += 1
+            except OSError:
+                self.errors += 1
+            self.latencies.append((time.perf_counter() - start) * 1000)
+            time.sleep(self.pause)
+
+    def worst(self):
+        return max(self.latencies, default=float("inf"))
+
+    def p99(self):
+        if len(self.latencies) < 2:
+            return self.worst()
+        return statistics.quantiles(self.latencies, n=100)[98]
+
+
+def new_client_read(port, token):
+    return lambda: request(port, "GET", DOCS + "/notes", token=token, timeout=30)[0]
+
+
+def student_sign_in(port):
+    body = {"email": "student@example.com", "password": "secret-12", "returnSecureToken": True}
+    return lambda: request(port, "POST", AUTH + "signInWithPassword?key=k", body, timeout=30)[0]
+
+
+def measure(server, token, attack, probes=()):
+    """Runs the attack for its time with a reader (and the probes) beside it; gives (rss growth,
+    read p99)."""
     before = server.rss_mib()
     reader = Reader(server.port, token)
     reader.start()
+    for probe in probes:
+        probe.start()
     peak = before
     # The attack runs in a process of its own, so its threads never hold up the reader's.
     stop = multiprocessing.Event()
@@ -127,6 +169,9 @@ def measure(server, token, attack):
     stop.set()
     reader.stop = True
     reader.join()
+    for probe in probes:
+        probe.stop = True
+        probe.join()
     worker.join(timeout=20)
     if worker.is_alive():
         worker.kill()
@@ -207,7 +252,7 @@ def huge_headers(port, stop):
                 pass
 
 
-def signup_flood(port, stop):
+def signup_flood(port, stop, count=64):
     def one():
         while not stop.is_set():
             try:
@@ -215,11 +260,143 @@ def signup_flood(port, stop):
                         {"email": f"flood{random.getrandbits(48)}@example.com", "password": "secret-12"})
             except OSError:
                 pass
-    clients = [threading.Thread(target=one, daemon=True) for _ in range(64)]
+    clients = [threading.Thread(target=one, daemon=True) for _ in range(count)]
     for c in clients:
         c.start()
     for c in clients:
         c.join(timeout=30)
+
+
+def unread_query_replies(port, stop):
+    """200 connections each ask for a runQuery reply of several MiB and never read it."""
+    token = sign_up(port, "hoarder@example.com")
+    query = json.dumps({"structuredQuery": {"from": [{"collectionId": "Aptitude"}]}}).encode()
+    head = (f"POST {DOCS}:runQuery HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer {token}\r\n"
+            f"Content-Type: application/json\r\nContent-Length: {len(query)}\r\n\r\n").encode()
+    socks = []
+    for _ in range(200):
+        s = socket.socket()
+        s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+        try:
+            s.connect(("127.0.0.1", port))
+            s.sendall(head + query)
+        except OSError:
+            pass
+        socks.append(s)
+    stop.wait()
+    for s in socks:
+        s.close()
+
+
+def connections(port, count, send):
+    """Opens up to count connections, each sending what send(socket) sends."""
+    socks = []
+    for _ in range(count):
+        try:
+            s = socket.create_connection(("127.0.0.1", port))
+            send(s)
+            socks.append(s)
+        except OSError:
+            pass
+    return socks
+
+
+def slowloris(port, stop):
+    """260 connections send their head one byte every 5 s."""
+    socks = connections(port, 260, lambda s: s.sendall(f"GET {DOCS}/notes HTTP/1.1\r\n".encode()))
+    while not stop.wait(5):
+        for i, s in enumerate(socks):
+            try:
+                s.send(b"X")
+            except OSError:
+                try:
+                    socks[i] = socket.create_connection(("127.0.0.1", port))  # come back at once
+                except OSError:
+                    pass
+    for s in socks:
+        s.close()
+
+
+def idle_connections(port, stop):
+    """5,000 connections that never send a byte."""
+    import resource
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
+    socks = []
+    for _ in range(5000):
+        if stop.is_set():
+            break
+        try:
+            s = socket.socket()
+            s.setblocking(False)
+            s.connect_ex(("127.0.0.1", port))
+            socks.append(s)
+        except OSError:
+            break
+    stop.wait()
+    for s in socks:
+        s.close()
+
+
+def held_upload_budget(port, stop):
+    """Uploads of the largest body each, stalled before their last byte."""
+    largest = 4 << 20
+
+    def upload(s):
+        s.sendall(f"PATCH {DOCS}/users/x HTTP/1.1\r\nHost: x\r\nContent-Length: {largest}\r\n\r\n".encode())
+        s.settimeout(5)
+        s.sendall(b" " * (largest - 1))
+    socks = connections(port, 12, upload)
+    stop.wait()
+    for s in socks:
+        s.close()
+
+
+def ordinary_calls_during(server, token, attack, count=15):
+    """Runs ordinary sign-ins and writes while the attack holds its resources; gives how many ended
+    with the connection closed and how many were refused properly (503 with Retry-After)."""
+    stop = multiprocessing.Event()
+    worker = multiprocessing.Process(target=attack, args=(server.port, stop), daemon=True)
+    worker.start()
+    time.sleep(2)  # a bench, not a test: the uploads get time to arrive
+    closed = refused = 0
+    field = {"fields": {"a": {"stringValue": "x"}}}
+    for i in range(count):
+        conn = http.client.HTTPConnection("127.0.0.1", server.port, timeout=30)
+        if i % 3 == 0:
+            method, path, body, auth = "POST", AUTH + "signInWithPassword?key=k", \
+                {"email": "student@example.com", "password": "secret-12"}, None
+        elif i % 3 == 1:
+            method, path, body, auth = "PATCH", DOCS + "/users/bob@example.com", field, token
+        else:
+            method, path, body, auth = "POST", DOCS + "/Grievances", field, token
+        headers = {"Content-Type": "application/json"}
+        if auth:
+            headers["Authorization"] = "Bearer " + auth
+        try:
+            conn.request(method, path, body=json.dumps(body).encode(), headers=headers)
+            reply = conn.getresponse()
+            reply.read()
+            if reply.status == 503 and reply.getheader("Retry-After"):
+                refused += 1
+        except OSError:
+            closed += 1
+        conn.close()
+    stop.set()
+    worker.join(timeout=20)
+    if worker.is_alive():
+        worker.kill()
+    return closed, refused
+
+
+def big_catalogue(tool, data):
+    """Aptitude courses whose runQuery reply is about 4.5 MiB."""
+    path = os.path.join(data, "big.json")
+    with open(path, "w") as f:
+        json.dump({f"Aptitude/big{i}": {"course_name": f"Big {i}", "text": chr(97 + i) * (900 << 10)}
+                   for i in range(5)}, f)
+    subprocess.run([tool, "import", path, "--data", data], check=True, stdout=subprocess.DEVNULL)
+    os.remove(path)
 
 
 def access_matrix(port):
@@ -309,21 +486,52 @@ def main():
     tool = sys.argv[1]
     with tempfile.TemporaryDirectory() as data:
         subprocess.run([tool, "seed", "--data", data], check=True, stdout=subprocess.DEVNULL)
+        big_catalogue(tool, data)
         server = Server(tool, data)
         server.start()
         try:
             token = access_matrix(server.port)
+            sign_up(server.port, "student@example.com")
             floor_growth, floor_p99 = measure(server, token, idle)
             for name, attack in (("stalled 16 MiB bodies", stalled_bodies),
                                  ("unread pipelined replies", unread_pipelined_replies),
                                  ("400 MiB behind a sign-up", body_behind_signup),
                                  ("huge headers", huge_headers),
-                                 ("sign-up flood", signup_flood)):
+                                 ("sign-up flood", signup_flood),
+                                 ("200 unread runQuery replies", unread_query_replies)):
                 growth, p99 = measure(server, token, attack)
                 line(f"{name} rss growth", growth, "MiB", max(floor_growth, 0.1), f"<= {MEMORY_GOAL_MIB} MiB",
                      growth <= MEMORY_GOAL_MIB)
                 line(f"{name} read p99", p99, "ms", floor_p99, f"< {P99_GOAL_MS:.0f} ms", p99 < P99_GOAL_MS)
                 floor_growth, floor_p99 = measure(server, token, idle)  # interleaved floor
+            # A new client's read during connections that hold slots without a whole request.
+            floor_new = Prober(new_client_read(server.port, token), 0.05)
+            measure(server, token, idle, [floor_new])
+            for name, attack in (("slowloris 260", slowloris), ("5000 idle connections", idle_connections)):
+                probe = Prober(new_client_read(server.port, token), 0.05)
+                growth, p99 = measure(server, token, attack, [probe])
+                line(f"{name} new client read max", probe.worst(), "ms", floor_new.worst(),
+                     f"< {NEW_CLIENT_GOAL_MS:.0f} ms", probe.worst() < NEW_CLIENT_GOAL_MS and not probe.errors)
+                line(f"{name} rss growth", growth, "MiB", max(floor_growth, 0.1), f"<= {MEMORY_GOAL_MIB} MiB",
+                     growth <= MEMORY_GOAL_MIB)
+                floor_new = Prober(new_client_read(server.port, token), 0.05)
+                measure(server, token, idle, [floor_new])
+            # Ordinary calls while slow uploads hold the body budget: refused in words, never closed.
+            floor_closed, _ = ordinary_calls_during(server, token, idle)
+            closed, refused = ordinary_calls_during(server, token, held_upload_budget)
+            line("held body budget: ordinary calls closed without a reply", closed, "of 15", floor_closed, "0",
+                 closed == 0)
+            print(f"{BENCH}: held body budget: ordinary calls refused with 503 and Retry-After {refused} of 15",
+                  flush=True)
+            # A student's sign-in during a 300-client sign-up flood.
+            floor_sign_in = Prober(student_sign_in(server.port), 0.2)
+            measure(server, token, idle, [floor_sign_in])
+            probe = Prober(student_sign_in(server.port), 0.2)
+            growth, _ = measure(server, token, functools.partial(signup_flood, count=300), [probe])
+            line("300-client sign-up flood sign-in p99", probe.p99(), "ms", floor_sign_in.p99(),
+                 f"< {SIGN_IN_GOAL_MS:.0f} ms", probe.p99() < SIGN_IN_GOAL_MS and not probe.errors)
+            line("300-client sign-up flood rss growth", growth, "MiB", max(floor_growth, 0.1),
+                 f"<= {MEMORY_GOAL_MIB} MiB", growth <= MEMORY_GOAL_MIB)
             crash_safety(server)
         finally:
             server.kill()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "connection_gate.h"
+#include "large_replies.h"
 
 #include <QString>
 #include <QThreadPool>
@@ -78,6 +79,7 @@ private:
     MHD_Daemon *m_daemon = nullptr;
     std::atomic<qint64> m_buffered{0};
     std::atomic<qint64> m_unsent{0};
+    LargeReplies m_largeReplies;
     std::atomic<int> m_passwordWork{0};
     std::mutex m_lock; // guards the two below
     std::condition_variable m_settled;
