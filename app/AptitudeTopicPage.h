@@ -1,28 +1,13 @@
 #pragma once
 
-#include "Card_Widgets/tappable_card.h"
-#include "RedirectedPages/search_page.h"
+#include "RedirectedPages/catalogue_search_page.h"
 #include "services.h"
-
-#include <QWidget>
-
-#include <memory>
-
-class QLabel;
-
-namespace velnor::ui {
-class AppBar;
-class SearchField;
-} // namespace velnor::ui
 
 namespace velnor::app {
 
-class AptitudeTopicPageState;
-class ResultArea;
-
 // The topics of one aptitude course as a searchable list of topic cards, without the title bar.
 // Every build (the first one and one per change of the search text) runs getAptitudeTopics again.
-class AptitudeTopicPage final : public SearchPage
+class AptitudeTopicPage final : public CatalogueSearchPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AptitudeTopicPage)
@@ -31,48 +16,9 @@ public:
     ~AptitudeTopicPage() override;
 
     const QString &courseName() const { return m_courseName; }
-    // The search text, lower-cased.
-    QString searchQuery() const;
 
 private:
     QString m_courseName;
-    std::unique_ptr<AptitudeTopicPageState> m_state;
-};
-
-// One topic: the document glyph, its title and when it was uploaded. A tap opens the reader with its
-// address, or says that there is none.
-class AptitudeTopicCard final : public TappableCard
-{
-    Q_OBJECT
-    Q_DISABLE_COPY_MOVE(AptitudeTopicCard)
-public:
-    static constexpr int Padding = 16;
-    static constexpr int GapBelow = 16;
-    static constexpr qreal IconSize = 25;
-
-    AptitudeTopicCard(const AppServices &services, QString topicTitle, QString documentUrl,
-                      QString uploadedOn, QWidget *parent = nullptr);
-    ~AptitudeTopicCard() override;
-
-    // How high the card of `topicTitle` stands in a list `width` wide, the gap below it included.
-    static int heightFor(const QString &topicTitle, int width);
-
-    const QString &topicTitle() const { return m_topicTitle; }
-    const QString &documentUrl() const { return m_documentUrl; }
-    const QString &uploadedOn() const { return m_uploadedOn; }
-    QLabel *titleLabel() const { return m_title; }
-    QLabel *dateLabel() const { return m_date; }
-
-protected:
-    void onTap() override;
-
-private:
-    AppServices m_services;
-    QString m_topicTitle;
-    QString m_documentUrl;
-    QString m_uploadedOn;
-    QLabel *m_title;
-    QLabel *m_date;
 };
 
 } // namespace velnor::app

@@ -1,25 +1,13 @@
 #pragma once
 
-#include "search_page.h"
+#include "catalogue_search_page.h"
 #include "services.h"
-
-#include <QWidget>
-
-#include <memory>
-
-namespace velnor::ui {
-class AppBar;
-class SearchField;
-} // namespace velnor::ui
 
 namespace velnor::app {
 
-class ResultArea;
-class SubjectPageState;
-
 // The subjects of one department as a searchable grid of subject cards. Every build (the first one
 // and one per change of the search text) reads the department and its subjects again.
-class SubjectPage final : public SearchPage
+class SubjectPage final : public CatalogueSearchPage
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SubjectPage)
@@ -32,12 +20,9 @@ public:
     ~SubjectPage() override;
 
     const QString &deptName() const { return m_deptName; }
-    // The search text, lower-cased.
-    QString searchQuery() const;
 
 private:
     QString m_deptName;
-    std::unique_ptr<SubjectPageState> m_state;
 };
 
 } // namespace velnor::app

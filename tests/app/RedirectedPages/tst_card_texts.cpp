@@ -1,5 +1,7 @@
 #include "AptitudeTopicPage.h"
 #include "Card_Widgets/ModernSubjectCard.h"
+#include "Card_Widgets/aptitude_topic_card.h"
+#include "Card_Widgets/modern_note_card.h"
 #include "MainScreens/DashboardAndProfileScreen.h"
 #include "MainScreens/card_name_label.h"
 #include "MainScreens/card_view.h"

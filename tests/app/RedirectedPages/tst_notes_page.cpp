@@ -1,34 +1,23 @@
+#include "Card_Widgets/modern_note_card.h"
 #include "MainScreens/card_name_label.h"
 #include "PDFViewer/fileViewer.h"
 #include "RedirectedPages/NotesPage.h"
-#include "RedirectedPages/result_area.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "catalogue_pages.h"
-#include "cloud_fixture.h"
 #include "screen_frame.h"
 
 #include "velnor/ui/app_bar.h"
 #include "velnor/ui/icon_label.h"
-#include "velnor/ui/lazy_grid.h"
-#include "velnor/ui/navigator.h"
-#include "velnor/ui/search_field.h"
-
-#include <QLabel>
-#include <QTest>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
-using velnor::testing::CloudFixture;
+using velnor::testing::CataloguePageFixture;
 using velnor::testing::localTimestamp;
+using velnor::testing::searchFor;
 using velnor::testing::waitForResult;
-using velnor::ui::Navigator;
-using velnor::ui::Route;
 
 namespace {
 
-const QString Student = u"student@example.org"_s;
 const QString Dept = u"Physics Dept"_s;
 
 // The notes of d1/s1 come back by identifier, n1 .. n5; d2 has the same name but comes second.
@@ -59,17 +48,13 @@ QJsonObject catalogue()
 
 ModernNoteCard *cardAt(const NotesPage *page, int index)
 {
-    auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
-    return grid ? qobject_cast<ModernNoteCard *>(grid->cellWidget(index)) : nullptr;
+    return velnor::testing::cardAt<ModernNoteCard>(page, index);
 }
 
 QStringList shownTitles(const NotesPage *page)
 {
-    QStringList titles;
-    auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
-    for (int i = 0; grid && i < grid->count(); ++i)
-        titles.append(cardAt(page, i) ? cardAt(page, i)->titleLabel()->text() : u"<not built>"_s);
-    return titles;
+    return velnor::testing::shownTexts<ModernNoteCard>(
+        page, [](const ModernNoteCard *card) { return card->titleLabel()->text(); });
 }
 
 } // namespace
@@ -79,25 +64,10 @@ class TestNotesPage final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_cloud = std::make_unique<CloudFixture>();
-        QVERIFY(m_cloud->importDocuments(catalogue()));
-        QVERIFY(m_cloud->start(CloudFixture::Project::Fresh));
-    }
-
-    void init()
-    {
-        QVERIFY(m_cloud->signInStudent(Student));
-        m_window = std::make_unique<Navigator>();
-        m_window->resize(1100, 700);
-        m_window->push(Route::page([] { return new QWidget; }));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-
-    void cleanup() { m_window.reset(); }
-    void cleanupTestCase() { m_cloud.reset(); }
+    void initTestCase() { QVERIFY(m_pages.start(catalogue())); }
+    void init() { QVERIFY(m_pages.openWindow(QSize(1100, 700))); }
+    void cleanup() { m_pages.closeWindow(); }
+    void cleanupTestCase() { m_pages.stop(); }
 
     void showsTheSubjectsNotesOfTheFirstDepartment()
     {
@@ -117,7 +87,7 @@ private Q_SLOTS:
     void frameAndSearchAsBuilt()
     {
         NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
-        QTRY_VERIFY(!m_window->isTransitioning());
+        QTRY_VERIFY(!m_pages.navigator()->isTransitioning());
         QString fault = velnor::testing::frameFault(page, false);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         fault = velnor::testing::searchPageFault(page, page->searchField(), page->resultArea(),
@@ -141,7 +111,7 @@ private Q_SLOTS:
     {
         NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        QTRY_VERIFY(!m_window->isTransitioning());
+        QTRY_VERIFY(!m_pages.navigator()->isTransitioning());
         auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
         QVERIFY(cardAt(page, 0));
         // The box fills its cell; its shadow falls into the gaps right of it and below it.
@@ -181,8 +151,8 @@ private Q_SLOTS:
         NotesPage *page = open(u"Subject"_s, deptName, subjectDocId);
         QVERIFY(waitForResult(page->resultArea()));
         if (!typed.isEmpty()) {
-            QTest::keyClicks(page->searchField()->editor(), typed);
-            QVERIFY(waitForResult(page->resultArea()));
+            const QString fault = searchFor(page, typed);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
         QCOMPARE(page->resultArea()->message(), message);
         QVERIFY(!page->resultArea()->content());
@@ -190,8 +160,7 @@ private Q_SLOTS:
 
     void aFailedReadShowsTheClientsText()
     {
-        QVERIFY(m_cloud->signOut());
-        const QString failure = velnor::testing::readFailure(m_cloud->services().db, u"notes"_s);
+        const QString failure = m_pages.signedOutFailure(u"notes"_s);
         QVERIFY(!failure.isEmpty());
         NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
         QVERIFY(waitForResult(page->resultArea()));
@@ -213,9 +182,8 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        QTest::keyClicks(page->searchField()->editor(), typed);
-        QCOMPARE(page->resultArea()->showing(), ResultArea::Showing::Spinner);
-        QVERIFY(waitForResult(page->resultArea()));
+        const QString fault = searchFor(page, typed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(shownTitles(page), titles);
     }
 
@@ -281,8 +249,8 @@ private Q_SLOTS:
         NotesPage *page = open(u"Mechanics"_s, Dept, u"s1"_s);
         QVERIFY(waitForResult(page->resultArea()));
         QTest::mouseClick(cardAt(page, index), Qt::LeftButton, {}, QPoint(10, 10));
-        QTRY_VERIFY(!m_window->isTransitioning());
-        auto *reader = qobject_cast<FileViewerPage *>(m_window->topPage());
+        QTRY_VERIFY(!m_pages.navigator()->isTransitioning());
+        auto *reader = qobject_cast<FileViewerPage *>(m_pages.navigator()->topPage());
         QVERIFY(reader);
         QCOMPARE(reader->documentUrl(), address);
     }
@@ -290,14 +258,12 @@ private Q_SLOTS:
 private:
     NotesPage *open(const QString &subjectName, const QString &deptName, const QString &subjectDocId)
     {
-        const AppServices services = m_cloud->services();
-        m_window->push(
-            Route::page([=] { return new NotesPage(services, subjectName, deptName, subjectDocId); }));
-        return qobject_cast<NotesPage *>(m_window->topPage());
+        return m_pages.open<NotesPage>([=](const AppServices &services) {
+            return new NotesPage(services, subjectName, deptName, subjectDocId);
+        });
     }
 
-    std::unique_ptr<CloudFixture> m_cloud;
-    std::unique_ptr<Navigator> m_window;
+    CataloguePageFixture m_pages;
 };
 
 QTEST_MAIN(TestNotesPage)

@@ -1,36 +1,26 @@
 #include "Card_Widgets/ModernSubjectCard.h"
 #include "MainScreens/card_name_label.h"
 #include "RedirectedPages/NotesPage.h"
-#include "RedirectedPages/result_area.h"
 #include "RedirectedPages/subject.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "catalogue_pages.h"
-#include "cloud_fixture.h"
 #include "screen_frame.h"
 
 #include "velnor/engine/method_channel.h"
 #include "velnor/ui/app_bar.h"
 #include "velnor/ui/back_button.h"
-#include "velnor/ui/lazy_grid.h"
-#include "velnor/ui/navigator.h"
-#include "velnor/ui/search_field.h"
 
 #include <QLabel>
 #include <QPointer>
-#include <QTest>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
-using velnor::testing::CloudFixture;
+using velnor::testing::cardAt;
+using velnor::testing::CataloguePageFixture;
+using velnor::testing::searchFor;
 using velnor::testing::waitForResult;
-using velnor::ui::Navigator;
-using velnor::ui::Route;
 
 namespace {
-
-const QString Student = u"student@example.org"_s;
 
 // Two departments named alike (the first by identifier wins), one without subjects. Subjects come
 // back by identifier: s1 .. s5.
@@ -49,21 +39,10 @@ QJsonObject catalogue()
     };
 }
 
-QList<ModernSubjectCard *> shownCards(const SubjectPage *page)
-{
-    QList<ModernSubjectCard *> cards;
-    auto *grid = qobject_cast<velnor::ui::LazyGrid *>(page->resultArea()->content());
-    for (int i = 0; grid && i < grid->count(); ++i)
-        cards.append(qobject_cast<ModernSubjectCard *>(grid->cellWidget(i)));
-    return cards;
-}
-
 QStringList shownNames(const SubjectPage *page)
 {
-    QStringList names;
-    for (const ModernSubjectCard *card : shownCards(page))
-        names.append(card ? card->subjectName() : u"<not built>"_s);
-    return names;
+    return velnor::testing::shownTexts<ModernSubjectCard>(
+        page, [](const ModernSubjectCard *card) { return card->subjectName(); });
 }
 
 } // namespace
@@ -75,11 +54,9 @@ class TestSubjectPage final : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        m_cloud = std::make_unique<CloudFixture>();
-        QVERIFY(m_cloud->importDocuments(catalogue()));
-        QVERIFY(m_cloud->start(CloudFixture::Project::Fresh));
+        QVERIFY(m_pages.start(catalogue()));
         // Cards register the notification handlers; this stands in for the component that takes them.
-        m_notifications = std::make_unique<velnor::engine::MethodChannel>(m_cloud->unservedMessenger(),
+        m_notifications = std::make_unique<velnor::engine::MethodChannel>(m_pages.cloud().unservedMessenger(),
                                                                           u"NotificationChannel"_s);
         m_notifications->setMethodCallHandler(
             [this](const velnor::engine::MethodCall &call, velnor::engine::MethodResult result) {
@@ -89,21 +66,12 @@ private Q_SLOTS:
             });
     }
 
-    void init()
-    {
-        QVERIFY(m_cloud->signInStudent(Student));
-        m_window = std::make_unique<Navigator>();
-        m_window->resize(1100, 700);
-        m_window->push(Route::page([] { return new QWidget; }));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-
-    void cleanup() { m_window.reset(); }
+    void init() { QVERIFY(m_pages.openWindow(QSize(1100, 700))); }
+    void cleanup() { m_pages.closeWindow(); }
     void cleanupTestCase()
     {
         m_notifications.reset();
-        m_cloud.reset();
+        m_pages.stop();
     }
 
     void showsTheFirstDepartmentsSubjectsInDatabaseOrder()
@@ -123,8 +91,8 @@ private Q_SLOTS:
         QCOMPARE(grid->verticalSpacing(), 16);
         const QRect cell = grid->cellRect(0);
         QVERIFY(qAbs(cell.width() - 1.5 * cell.height()) <= 2);
-        QCOMPARE(shownCards(page).first()->deptName(), u"Computer Science"_s);
-        QCOMPARE(shownCards(page).at(2)->subjectDocId(), u"s3"_s);
+        QCOMPARE(cardAt<ModernSubjectCard>(page, 0)->deptName(), u"Computer Science"_s);
+        QCOMPARE(cardAt<ModernSubjectCard>(page, 2)->subjectDocId(), u"s3"_s);
     }
 
     void filtersAsTyped_data()
@@ -149,11 +117,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         SubjectPage *page = open(u"Computer Science"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        QTest::keyClicks(page->searchField()->editor(), typed);
         // Every keystroke reads again: the spinner first, then the new result.
-        QCOMPARE(page->resultArea()->showing(), ResultArea::Showing::Spinner);
-        QCOMPARE(page->searchQuery(), typed.toLower());
-        QVERIFY(waitForResult(page->resultArea()));
+        const QString fault = searchFor(page, typed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(page->resultArea()->message(), message);
         QCOMPARE(shownNames(page), names);
         QCOMPARE(page->searchField()->text(), typed);
@@ -180,14 +146,13 @@ private Q_SLOTS:
 
     void aFailedReadShowsTheClientsText()
     {
-        QVERIFY(m_cloud->signOut());
-        const QString failure = velnor::testing::readFailure(m_cloud->services().db, u"notes"_s);
+        const QString failure = m_pages.signedOutFailure(u"notes"_s);
         QVERIFY(!failure.isEmpty());
         SubjectPage *page = open(u"Computer Science"_s);
         QVERIFY(waitForResult(page->resultArea()));
         QCOMPARE(page->resultArea()->message(), u"Error: "_s + failure);
         // The field stays usable and the next keystroke tries again.
-        QVERIFY(m_cloud->signInStudent(Student));
+        QVERIFY(m_pages.cloud().signInStudent(CataloguePageFixture::kStudent));
         QTest::keyClicks(page->searchField()->editor(), u"o"_s);
         QVERIFY(waitForResult(page->resultArea()));
         QCOMPARE(shownNames(page).size(), 4);
@@ -200,7 +165,7 @@ private Q_SLOTS:
         QList<QStringList> shown;
         connect(page->resultArea(), &ResultArea::showingChanged, page, [&] {
             if (page->resultArea()->showing() == ResultArea::Showing::Content)
-                shown.append(QStringList{u"grid of"_s, QString::number(shownCards(page).size())});
+                shown.append(QStringList{u"grid of"_s, QString::number(shownNames(page).size())});
             else if (page->resultArea()->showing() == ResultArea::Showing::Message)
                 shown.append(QStringList{page->resultArea()->message()});
         });
@@ -221,7 +186,7 @@ private Q_SLOTS:
     void aResultArrivingAfterThePopIsDropped()
     {
         QPointer<SubjectPage> page = open(u"Computer Science"_s);
-        m_window->pop();
+        m_pages.navigator()->pop();
         QTRY_VERIFY(!page);
         SubjectPage *next = open(u"Computer Science"_s);
         QVERIFY(waitForResult(next->resultArea()));
@@ -234,18 +199,18 @@ private Q_SLOTS:
         QVERIFY(waitForResult(page->resultArea()));
         QTest::keyClicks(page->searchField()->editor(), u"unknown"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        ModernSubjectCard *card = shownCards(page).first();
+        ModernSubjectCard *card = cardAt<ModernSubjectCard>(page, 0);
         QCOMPARE(card->accessibleName(), u"Unknown Subject"_s);
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, 20));
-        QTRY_VERIFY(!m_window->isTransitioning());
-        auto *notes = qobject_cast<NotesPage *>(m_window->topPage());
+        QTRY_VERIFY(!m_pages.navigator()->isTransitioning());
+        auto *notes = qobject_cast<NotesPage *>(m_pages.navigator()->topPage());
         QVERIFY(notes);
         QCOMPARE(notes->subjectName(), u"Unknown Subject"_s);
         QCOMPARE(notes->deptName(), u"Computer Science"_s);
         QCOMPARE(notes->subjectDocId(), u"s3"_s);
 
         QTest::mouseClick(notes->appBar()->backButton(), Qt::LeftButton);
-        QTRY_COMPARE(m_window->topPage(), page);
+        QTRY_COMPARE(m_pages.navigator()->topPage(), page);
         QCOMPARE(page->searchField()->text(), u"unknown"_s);
     }
 
@@ -265,7 +230,7 @@ private Q_SLOTS:
     {
         SubjectPage *page = open(u"Computer Science"_s);
         QVERIFY(page);
-        QTRY_VERIFY(!m_window->isTransitioning());
+        QTRY_VERIFY(!m_pages.navigator()->isTransitioning());
         QString fault = velnor::testing::frameFault(page, false);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         fault = velnor::testing::searchPageFault(page, page->searchField(), page->resultArea(),
@@ -284,7 +249,7 @@ private Q_SLOTS:
     {
         SubjectPage *page = open(u"Computer Science"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        ModernSubjectCard *card = shownCards(page).value(0);
+        ModernSubjectCard *card = cardAt<ModernSubjectCard>(page, 0);
         QVERIFY(card);
         const QString fault = velnor::testing::cardTextFault([card](const QString &part) -> QWidget * {
             return part == "name"_L1 ? static_cast<QWidget *>(card->nameLabel()) : card->bylineLabel();
@@ -294,7 +259,7 @@ private Q_SLOTS:
 
     void bylineStandsAtTheSamePlaceWhateverTheName()
     {
-        const AppServices services = m_cloud->services();
+        const AppServices services = m_pages.services();
         ModernSubjectCard shortName(services, u"C"_s, u"D"_s, u"id"_s);
         ModernSubjectCard longName(services, u"A very long subject name that has to wrap over lines"_s,
                                    u"D"_s, u"id"_s);
@@ -315,14 +280,12 @@ private Q_SLOTS:
 private:
     SubjectPage *open(const QString &deptName)
     {
-        const AppServices services = m_cloud->services();
-        m_window->push(Route::page([services, deptName] { return new SubjectPage(services, deptName); }));
-        return qobject_cast<SubjectPage *>(m_window->topPage());
+        return m_pages.open<SubjectPage>(
+            [deptName](const AppServices &services) { return new SubjectPage(services, deptName); });
     }
 
-    std::unique_ptr<CloudFixture> m_cloud;
+    CataloguePageFixture m_pages;
     std::unique_ptr<velnor::engine::MethodChannel> m_notifications;
-    std::unique_ptr<Navigator> m_window;
     int m_registrations = 0;
 };
 

@@ -59,7 +59,7 @@ bool supportChosen(QWidget *screen)
 // A catalogue page once its reads have shown their cards.
 bool cardsShown(QWidget *screen)
 {
-    auto *page = static_cast<SearchPage *>(screen);
+    auto *page = static_cast<CatalogueSearchPage *>(screen);
     return QTest::qWaitFor([page] { return page->resultArea()->showing() == ResultArea::Showing::Content; });
 }
 

@@ -1,35 +1,25 @@
 #include "AptitudeTopicPage.h"
+#include "Card_Widgets/aptitude_topic_card.h"
 #include "PDFViewer/fileViewer.h"
-#include "RedirectedPages/result_area.h"
 #include "Reusable_Widget/WindowsTitleBar.h"
 #include "catalogue_pages.h"
-#include "cloud_fixture.h"
 
 #include "velnor/ui/app_bar.h"
 #include "velnor/ui/back_button.h"
-#include "velnor/ui/lazy_list.h"
-#include "velnor/ui/navigator.h"
-#include "velnor/ui/search_field.h"
 #include "velnor/ui/snack_bar.h"
 
 #include <QLabel>
-#include <QPointer>
-#include <QTest>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using namespace velnor::app;
-using velnor::testing::CloudFixture;
+using velnor::testing::CataloguePageFixture;
 using velnor::testing::localTimestamp;
+using velnor::testing::searchFor;
 using velnor::testing::waitForResult;
-using velnor::ui::Navigator;
-using velnor::ui::Route;
 using velnor::ui::SnackBar;
 
 namespace {
 
-const QString Student = u"student@example.org"_s;
 const QString Address = u"https://example.org/ratio and proportion.pdf?v=2#page=1"_s;
 
 // The topics of c1 come back by identifier, t1 .. t5; c2 has the same name but comes second.
@@ -60,17 +50,13 @@ QJsonObject catalogue()
 
 AptitudeTopicCard *cardAt(const AptitudeTopicPage *page, int index)
 {
-    auto *list = qobject_cast<velnor::ui::LazyList *>(page->resultArea()->content());
-    return list ? qobject_cast<AptitudeTopicCard *>(list->cellWidget(index)) : nullptr;
+    return velnor::testing::cardAt<AptitudeTopicCard>(page, index);
 }
 
 QStringList shownTitles(const AptitudeTopicPage *page)
 {
-    QStringList titles;
-    auto *list = qobject_cast<velnor::ui::LazyList *>(page->resultArea()->content());
-    for (int i = 0; list && i < list->count(); ++i)
-        titles.append(cardAt(page, i) ? cardAt(page, i)->titleLabel()->text() : u"<not built>"_s);
-    return titles;
+    return velnor::testing::shownTexts<AptitudeTopicCard>(
+        page, [](const AptitudeTopicCard *card) { return card->titleLabel()->text(); });
 }
 
 } // namespace
@@ -80,27 +66,10 @@ class TestAptitudeTopicPage final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_cloud = std::make_unique<CloudFixture>();
-        QVERIFY(m_cloud->importDocuments(catalogue()));
-        QVERIFY(m_cloud->start(CloudFixture::Project::Fresh));
-    }
-
-    void init()
-    {
-        QVERIFY(m_cloud->signInStudent(Student));
-        m_window = std::make_unique<QWidget>();
-        m_window->resize(1000, 700);
-        m_navigator = new Navigator(m_window.get());
-        m_navigator->setGeometry(m_window->rect());
-        m_navigator->push(Route::page([] { return new QWidget; }));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-
-    void cleanup() { m_window.reset(); }
-    void cleanupTestCase() { m_cloud.reset(); }
+    void initTestCase() { QVERIFY(m_pages.start(catalogue())); }
+    void init() { QVERIFY(m_pages.openWindow(QSize(1000, 700))); }
+    void cleanup() { m_pages.closeWindow(); }
+    void cleanupTestCase() { m_pages.stop(); }
 
     void listsTheFirstCoursesTopicsWithoutATitleBar()
     {
@@ -142,12 +111,12 @@ private Q_SLOTS:
 
     void theBackArrowReturns()
     {
-        QWidget *below = m_navigator->topPage();
+        QWidget *below = m_pages.navigator()->topPage();
         AptitudeTopicPage *page = open(u"Quant"_s);
         QVERIFY(page->appBar()->backButton()->isVisible());
-        QTRY_VERIFY(!m_navigator->isTransitioning());
+        QTRY_VERIFY(!m_pages.navigator()->isTransitioning());
         QTest::mouseClick(page->appBar()->backButton(), Qt::LeftButton);
-        QTRY_COMPARE(m_navigator->topPage(), below);
+        QTRY_COMPARE(m_pages.navigator()->topPage(), below);
     }
 
     void messages_data()
@@ -169,16 +138,15 @@ private Q_SLOTS:
         AptitudeTopicPage *page = open(courseName);
         QVERIFY(waitForResult(page->resultArea()));
         if (!typed.isEmpty()) {
-            QTest::keyClicks(page->searchField()->editor(), typed);
-            QVERIFY(waitForResult(page->resultArea()));
+            const QString fault = searchFor(page, typed);
+            QVERIFY2(fault.isEmpty(), qPrintable(fault));
         }
         QCOMPARE(page->resultArea()->message(), message);
     }
 
     void aFailedReadShowsTheClientsText()
     {
-        QVERIFY(m_cloud->signOut());
-        const QString failure = velnor::testing::readFailure(m_cloud->services().db, u"Aptitude"_s);
+        const QString failure = m_pages.signedOutFailure(u"Aptitude"_s);
         QVERIFY(!failure.isEmpty());
         AptitudeTopicPage *page = open(u"Quant"_s);
         QVERIFY(waitForResult(page->resultArea()));
@@ -201,9 +169,8 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         AptitudeTopicPage *page = open(u"Quant"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        QTest::keyClicks(page->searchField()->editor(), typed);
-        QCOMPARE(page->resultArea()->showing(), ResultArea::Showing::Spinner);
-        QVERIFY(waitForResult(page->resultArea()));
+        const QString fault = searchFor(page, typed);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         QCOMPARE(shownTitles(page), titles);
     }
 
@@ -240,15 +207,15 @@ private Q_SLOTS:
         QFETCH(int, index);
         AptitudeTopicPage *page = open(u"Quant"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        QTRY_VERIFY(!m_navigator->isTransitioning());
-        const int depth = m_navigator->depth();
+        QTRY_VERIFY(!m_pages.navigator()->isTransitioning());
+        const int depth = m_pages.navigator()->depth();
         QTest::mouseClick(cardAt(page, index), Qt::LeftButton, {}, QPoint(10, 10));
         SnackBar *bar = SnackBar::current(page);
         QVERIFY(bar);
         QCOMPARE(bar->text(), u"No file available for this topic."_s);
         QCOMPARE(bar->duration(), std::chrono::milliseconds(4000));
-        QCOMPARE(m_navigator->depth(), depth);
-        QCOMPARE(m_navigator->topPage(), page);
+        QCOMPARE(m_pages.navigator()->depth(), depth);
+        QCOMPARE(m_pages.navigator()->topPage(), page);
     }
 
     void aTopicWithAnAddressOpensTheReaderWithItExactly()
@@ -257,8 +224,8 @@ private Q_SLOTS:
         QVERIFY(waitForResult(page->resultArea()));
         QCOMPARE(cardAt(page, 0)->accessibleName(), u"Ratio and Proportion"_s);
         QTest::mouseClick(cardAt(page, 0), Qt::LeftButton, {}, QPoint(10, 10));
-        QTRY_VERIFY(!m_navigator->isTransitioning());
-        auto *reader = qobject_cast<FileViewerPage *>(m_navigator->topPage());
+        QTRY_VERIFY(!m_pages.navigator()->isTransitioning());
+        auto *reader = qobject_cast<FileViewerPage *>(m_pages.navigator()->topPage());
         QVERIFY(reader);
         QCOMPARE(reader->documentUrl(), Address);
         QVERIFY(!SnackBar::current(page));
@@ -267,14 +234,12 @@ private Q_SLOTS:
 private:
     AptitudeTopicPage *open(const QString &courseName)
     {
-        const AppServices services = m_cloud->services();
-        m_navigator->push(Route::page([=] { return new AptitudeTopicPage(services, courseName); }));
-        return qobject_cast<AptitudeTopicPage *>(m_navigator->topPage());
+        return m_pages.open<AptitudeTopicPage>([courseName](const AppServices &services) {
+            return new AptitudeTopicPage(services, courseName);
+        });
     }
 
-    std::unique_ptr<CloudFixture> m_cloud;
-    std::unique_ptr<QWidget> m_window;
-    Navigator *m_navigator = nullptr;
+    CataloguePageFixture m_pages;
 };
 
 QTEST_MAIN(TestAptitudeTopicPage)
