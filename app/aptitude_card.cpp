@@ -1,7 +1,7 @@
 #include "aptitude_card.h"
 
-#include "AptitudeTopicPage.h"
 #include "MainScreens/card_view.h"
+#include "routes.h"
 
 #include "velnor/ui/navigator.h"
 
@@ -22,8 +22,7 @@ CardView::TapAction openTopics(const AppServices &services, const QString &name)
 {
     return [services, name](QWidget *view) {
         if (auto *navigator = ui::Navigator::of(view))
-            navigator->push(
-                ui::Route::page([services, name] { return new AptitudeTopicPage(services, name); }));
+            navigator->push(ui::Route::page(routes::aptitudeTopicPage(services, name)));
     };
 }
 
@@ -34,7 +33,7 @@ class AptitudeCardState final : public CardView
 {
 public:
     AptitudeCardState(const AptitudeCard &card, const AppServices &services)
-        : CardView(services, card.bannerImageUrl(), card.courseName(), aptitudeLook(),
+        : CardView(Kind::Course, services, card.bannerImageUrl(), card.courseName(), aptitudeLook(),
                    openTopics(services, card.courseName()))
     {}
 };
@@ -50,8 +49,8 @@ QWidget *AptitudeCard::build(const AppServices &services) const
 
 bool AptitudeCard::rebind(QWidget *view, const AppServices &services) const
 {
-    auto *state = dynamic_cast<AptitudeCardState *>(view);
-    if (!state)
+    auto *state = qobject_cast<CardView *>(view);
+    if (!state || state->kind() != CardView::Kind::Course)
         return false;
     state->setContent(m_bannerImageUrl, m_courseName, aptitudeLook(), openTopics(services, m_courseName));
     return true;

@@ -1,11 +1,9 @@
 #include "department_card.h"
 
 #include "MainScreens/card_view.h"
-#include "RedirectedPages/subject.h"
+#include "routes.h"
 
 #include "velnor/ui/navigator.h"
-
-#include <typeinfo>
 
 namespace velnor::app {
 
@@ -24,7 +22,7 @@ CardView::TapAction openSubjects(const AppServices &services, const QString &nam
 {
     return [services, name](QWidget *view) {
         if (auto *navigator = ui::Navigator::of(view))
-            navigator->push(ui::Route::page([services, name] { return new SubjectPage(services, name); }));
+            navigator->push(ui::Route::page(routes::subjectPage(services, name)));
     };
 }
 
@@ -36,15 +34,14 @@ DepartmentCard::DepartmentCard(QString bannerImageUrl, QString deptName)
 
 QWidget *DepartmentCard::build(const AppServices &services) const
 {
-    return new CardView(services, m_bannerImageUrl, m_deptName, departmentLook(),
+    return new CardView(CardView::Kind::Department, services, m_bannerImageUrl, m_deptName, departmentLook(),
                         openSubjects(services, m_deptName));
 }
 
 bool DepartmentCard::rebind(QWidget *view, const AppServices &services) const
 {
-    // A department's view is a plain card view; another kind's may hold more.
     auto *card = qobject_cast<CardView *>(view);
-    if (!card || typeid(*card) != typeid(CardView))
+    if (!card || card->kind() != CardView::Kind::Department)
         return false;
     card->setContent(m_bannerImageUrl, m_deptName, departmentLook(), openSubjects(services, m_deptName));
     return true;

@@ -2,7 +2,7 @@
 
 #include "MainScreens/card_name_label.h"
 #include "NotificationController.h"
-#include "RedirectedPages/NotesPage.h"
+#include "routes.h"
 
 #include "velnor/toolkit/notifications.h"
 #include "velnor/ui/navigator.h"
@@ -99,13 +99,9 @@ void ModernSubjectCard::resizeEvent(QResizeEvent *event)
 
 void ModernSubjectCard::onTap()
 {
-    auto *navigator = ui::Navigator::of(this);
-    if (!navigator)
-        return;
-    navigator->push(ui::Route::page([services = m_services, subjectName = m_subjectName,
-                                     deptName = m_deptName, subjectDocId = m_subjectDocId] {
-        return new NotesPage(services, subjectName, deptName, subjectDocId);
-    }));
+    if (auto *navigator = ui::Navigator::of(this))
+        navigator->push(
+            ui::Route::page(routes::notesPage(m_services, m_subjectName, m_deptName, m_subjectDocId)));
 }
 
 } // namespace velnor::app

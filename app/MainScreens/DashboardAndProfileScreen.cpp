@@ -1,7 +1,6 @@
 #include "DashboardAndProfileScreen.h"
 
 #include "MainScreens/card_view.h"
-#include "RedirectedPages/SeeAllPage.h"
 #include "RedirectedPages/catalogue_fields.h"
 #include "Reusable_Widget/app_logo.h"
 #include "dashboard_screen_state.h"
@@ -9,6 +8,7 @@
 
 #include "aptitude_card.h"
 #include "department_card.h"
+#include "routes.h"
 
 #include "velnor/toolkit/auth_client.h"
 #include "velnor/toolkit/console_line.h"
@@ -265,11 +265,8 @@ void DashboardScreenState::placeProfileCard()
 
 void DashboardScreenState::openSeeAll(const SharedCardList &cards)
 {
-    auto *navigator = ui::Navigator::of(m_screen);
-    if (!navigator)
-        return;
-    const AppServices services = m_services;
-    navigator->push(ui::Route::page([services, cards] { return new SeeAllPage(services, cards); }));
+    if (auto *navigator = ui::Navigator::of(m_screen))
+        navigator->push(ui::Route::page(routes::seeAllPage(m_services, cards)));
 }
 
 QCoro::Task<> DashboardScreenState::takeSignedInUser()

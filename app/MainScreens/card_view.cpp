@@ -24,9 +24,9 @@ const QColor NameColor = QColor::fromRgba(0xDD000000);
 
 } // namespace
 
-CardView::CardView(const AppServices &services, const QString &bannerImageUrl, const QString &name, Look look,
-                   TapAction onTap, QWidget *parent)
-    : QWidget(parent), m_banner(new ui::NetworkImage(services.images, this)),
+CardView::CardView(Kind kind, const AppServices &services, const QString &bannerImageUrl, const QString &name,
+                   Look look, TapAction onTap, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_banner(new ui::NetworkImage(services.images, this)),
       m_name(new CardNameLabel(name, this))
 {
     setAttribute(Qt::WA_NoSystemBackground);

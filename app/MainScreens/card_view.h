@@ -21,6 +21,8 @@ class CardView : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CardView)
 public:
+    // Which card the view shows; a view shows another card only of its own kind.
+    enum class Kind { Department, Course };
     enum class Outline { Border, Shadow };
     enum class NameAlignment {
         CentredWhenWrapped, // one line stands at the left, wrapped lines are centred
@@ -40,10 +42,11 @@ public:
     static constexpr qreal Radius = 12;
     static constexpr qreal BorderWidth = 1.5;
 
-    CardView(const AppServices &services, const QString &bannerImageUrl, const QString &name, Look look,
-             TapAction onTap, QWidget *parent = nullptr);
+    CardView(Kind kind, const AppServices &services, const QString &bannerImageUrl, const QString &name,
+             Look look, TapAction onTap, QWidget *parent = nullptr);
     ~CardView() override;
 
+    Kind kind() const { return m_kind; }
     // Shows another card in this view: its banner, name, look and tap.
     void setContent(const QString &bannerImageUrl, const QString &name, Look look, TapAction onTap);
 
@@ -63,6 +66,7 @@ protected:
 private:
     void placeChildren();
 
+    Kind m_kind;
     Look m_look;
     TapAction m_onTap;
     ui::NetworkImage *m_banner;

@@ -58,11 +58,14 @@ private Q_SLOTS:
     void namesWrapByKind_data();
     void namesWrapByKind();
     void oneCardShowsInTwoPlacesAtOnce();
+    void aViewShowsAnotherCardOnlyOfItsKind_data();
+    void aViewShowsAnotherCardOnlyOfItsKind();
     void outlineAsPainted_data();
     void outlineAsPainted();
 
 private:
     QString writePicture(const QSize &size);
+    QString openedPageFault(bool subjects, const QString &name) const;
     CardView *place(const CatalogueCard &card, int width = CardView::RowBoxWidth + CardView::Gap);
 
     QTemporaryDir m_pictures;
@@ -104,6 +107,23 @@ QString TestCards::writePicture(const QSize &size)
     if (!picture.save(path))
         return {};
     return QUrl::fromLocalFile(path).toString();
+}
+
+// Empty when the top page is the subject page of the department `name` (or, when not `subjects`, the
+// topics page of the course `name`); else what it is.
+QString TestCards::openedPageFault(bool subjects, const QString &name) const
+{
+    QWidget *top = m_navigator->topPage();
+    if (subjects) {
+        auto *page = qobject_cast<SubjectPage *>(top);
+        if (!page)
+            return u"no subject page on top"_s;
+        return page->deptName() == name ? QString() : u"subjects of "_s + page->deptName();
+    }
+    auto *page = qobject_cast<AptitudeTopicPage *>(top);
+    if (!page)
+        return u"no topics page on top"_s;
+    return page->courseName() == name ? QString() : u"topics of "_s + page->courseName();
 }
 
 CardView *TestCards::place(const CatalogueCard &card, int width)
@@ -157,15 +177,8 @@ void TestCards::tapOpensThePageOfItsKind()
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(40, 40));
     QTRY_COMPARE(m_navigator->depth(), 2);
     QTRY_VERIFY(!m_navigator->isTransitioning());
-    if (department) {
-        auto *page = qobject_cast<SubjectPage *>(m_navigator->topPage());
-        QVERIFY(page);
-        QCOMPARE(page->deptName(), name);
-    } else {
-        auto *page = qobject_cast<AptitudeTopicPage *>(m_navigator->topPage());
-        QVERIFY(page);
-        QCOMPARE(page->courseName(), name);
-    }
+    const QString fault = openedPageFault(department, name);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 void TestCards::bannerKeepsItsAspectAndIsNeverEnlarged_data()
@@ -289,6 +302,45 @@ void TestCards::oneCardShowsInTwoPlacesAtOnce()
     QCOMPARE(second->boxRect().width(), 300.0 - CardView::Gap);
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(40, 150));
     QTRY_VERIFY(qobject_cast<AptitudeTopicPage *>(m_navigator->topPage()));
+}
+
+void TestCards::aViewShowsAnotherCardOnlyOfItsKind_data()
+{
+    QTest::addColumn<bool>("departmentView");
+    QTest::addColumn<bool>("departmentCard");
+    QTest::newRow("department in a department's view") << true << true;
+    QTest::newRow("course in a course's view") << false << false;
+    QTest::newRow("course in a department's view") << true << false;
+    QTest::newRow("department in a course's view") << false << true;
+}
+
+void TestCards::aViewShowsAnotherCardOnlyOfItsKind()
+{
+    QFETCH(bool, departmentView);
+    QFETCH(bool, departmentCard);
+    const DepartmentCard civil(QString(), u"Civil"_s);
+    const DepartmentCard mechanical(QString(), u"Mechanical"_s);
+    const AptitudeCard logic(QString(), u"Logic"_s);
+    const AptitudeCard verbal(QString(), u"Verbal"_s);
+    const CatalogueCard &shown = departmentView ? static_cast<const CatalogueCard &>(civil) : logic;
+    const CatalogueCard &next = departmentCard ? static_cast<const CatalogueCard &>(mechanical) : verbal;
+    CardView *view = place(shown);
+    QVERIFY(view);
+
+    AppServices services;
+    services.images = m_images;
+    const bool sameKind = departmentView == departmentCard;
+    QCOMPARE(next.rebind(view, services), sameKind);
+    // A view that takes the card shows it and opens its page; one that refuses stays as it was.
+    const bool opensSubjects = sameKind ? departmentCard : departmentView;
+    const QString name = sameKind ? (departmentCard ? u"Mechanical"_s : u"Verbal"_s)
+                                  : (departmentView ? u"Civil"_s : u"Logic"_s);
+    QCOMPARE(view->nameLabel()->text(), name);
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(40, 40));
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    QTRY_VERIFY(!m_navigator->isTransitioning());
+    const QString fault = openedPageFault(opensSubjects, name);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(TestCards)
