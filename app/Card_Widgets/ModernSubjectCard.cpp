@@ -10,6 +10,8 @@
 
 #include <QLabel>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace velnor::app {
@@ -75,6 +77,10 @@ ModernSubjectCard::~ModernSubjectCard() = default;
 
 void ModernSubjectCard::setUp()
 {
+    // The listeners are the application's, not a card's: the first card registers them for all.
+    static bool registered = false;
+    if (std::exchange(registered, true))
+        return;
     registerNotificationHandlers(); // not awaited
 }
 

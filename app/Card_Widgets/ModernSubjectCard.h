@@ -10,7 +10,7 @@ namespace velnor::app {
 class CardNameLabel;
 
 // One subject in the subject page's grid: its name and the byline "by VELNOR Team". A tap opens the
-// subject's notes. Each card registers the notification handlers when it is created.
+// subject's notes. The first card created registers the notification handlers.
 class ModernSubjectCard final : public TappableCard
 {
     Q_OBJECT

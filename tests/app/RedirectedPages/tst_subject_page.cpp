@@ -7,6 +7,7 @@
 #include "screen_frame.h"
 
 #include "velnor/engine/method_channel.h"
+#include "velnor/toolkit/notifications.h"
 #include "velnor/ui/app_bar.h"
 #include "velnor/ui/back_button.h"
 
@@ -214,16 +215,19 @@ private Q_SLOTS:
         QCOMPARE(page->searchField()->text(), u"unknown"_s);
     }
 
-    void everyCardCreatedRegistersTheNotificationHandlers()
+    void theNotificationHandlersAreRegisteredOnce()
     {
-        const int before = m_registrations;
         SubjectPage *page = open(u"Computer Science"_s);
         QVERIFY(waitForResult(page->resultArea()));
-        QTRY_COMPARE(m_registrations - before, 5);
+        QTRY_VERIFY(!shownNames(page).contains(u"<not built>"_s));
         // A rebuild makes its cards afresh.
-        QTest::keyClicks(page->searchField()->editor(), u"y"_s);
-        QVERIFY(waitForResult(page->resultArea()));
-        QTRY_COMPARE(m_registrations - before, 5 + 1);
+        const QString fault = searchFor(page, u"y"_s);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        QTRY_COMPARE(shownNames(page), QStringList{u"Operating Systems"_s});
+        // The channel answers in order: once this call has its answer, every registration sent
+        // before it has arrived.
+        QVERIFY(awaitSync(velnor::toolkit::Notifications::isNotificationAllowed()));
+        QCOMPARE(m_registrations, 1);
     }
 
     void frameAndSearchAsBuilt()
