@@ -62,8 +62,9 @@ public:
         }
         auto *list = new ui::LazyList;
         list->setObjectName(u"topicList"_s);
-        list->setExtent([entries](int index, int width) {
-            return AptitudeTopicCard::heightFor(entries->at(index).topicName, width);
+        // The list owns its extent, so it outlives neither.
+        list->setExtent([entries, list](int index, int width) {
+            return AptitudeTopicCard::heightFor(entries->at(index).topicName, width, list->font());
         });
         list->setBuilder([services = m_services, entries](int index) -> QWidget * {
             const TopicEntry &entry = entries->at(index);

@@ -19,6 +19,9 @@ namespace {
 
 constexpr int TextGap = 8;
 constexpr int IconGap = 16;
+constexpr int kTitleSize = 16;
+constexpr int kDateSize = 13;
+const QString kDatePrefix = u"Uploaded:- "_s;
 
 TappableCard::Look topicLook()
 {
@@ -39,6 +42,14 @@ QLabel *cardText(const QString &text, int pixelSize, QRgb colour, bool wrap)
     return label;
 }
 
+// The font a card text of `pixelSize` takes inside a list of `listFont`, as styled by cardText().
+QFont textFont(QFont listFont, int pixelSize)
+{
+    listFont.setPixelSize(pixelSize);
+    listFont.setWeight(QFont::Bold);
+    return listFont;
+}
+
 // The room the texts' column has in a card `width` wide.
 int textWidth(int width)
 {
@@ -51,8 +62,8 @@ AptitudeTopicCard::AptitudeTopicCard(const AppServices &services, QString topicT
                                      QString uploadedOn, QWidget *parent)
     : TappableCard(topicTitle, topicLook(), parent), m_services(services),
       m_topicTitle(std::move(topicTitle)), m_documentUrl(std::move(documentUrl)),
-      m_uploadedOn(std::move(uploadedOn)), m_title(cardText(m_topicTitle, 16, 0xDD000000, true)),
-      m_date(cardText(u"Uploaded:- "_s + m_uploadedOn, 13, 0xFF9E9E9E, false))
+      m_uploadedOn(std::move(uploadedOn)), m_title(cardText(m_topicTitle, kTitleSize, 0xDD000000, true)),
+      m_date(cardText(kDatePrefix + m_uploadedOn, kDateSize, 0xFF9E9E9E, false))
 {
     m_title->setObjectName(u"topicTitle"_s);
     m_date->setObjectName(u"uploadedOn"_s);
@@ -73,13 +84,21 @@ AptitudeTopicCard::AptitudeTopicCard(const AppServices &services, QString topicT
 
 AptitudeTopicCard::~AptitudeTopicCard() = default;
 
-int AptitudeTopicCard::heightFor(const QString &topicTitle, int width)
+int AptitudeTopicCard::heightFor(const QString &topicTitle, int width, const QFont &listFont)
 {
-    // Measured as the card's own labels will lay the texts out.
-    static QLabel *const title = cardText(QString(), 16, 0xDD000000, true);
-    static QLabel *const date = cardText(u"Uploaded:- "_s, 13, 0xFF9E9E9E, false);
-    title->setText(topicTitle);
-    const int texts = title->heightForWidth(textWidth(width)) + TextGap + date->sizeHint().height();
+    // Measured as QLabel measures plain text, in the list's font, which the card's labels take.
+    constexpr int kUnbounded = 2000;
+    const QFontMetrics title(textFont(listFont, kTitleSize));
+    const QFontMetrics date(textFont(listFont, kDateSize));
+    const int titleHeight =
+        title
+            .boundingRect(QRect(0, 0, textWidth(width), kUnbounded),
+                          Qt::AlignLeft | Qt::TextExpandTabs | Qt::TextWordWrap, topicTitle)
+            .height();
+    const int dateHeight = date.boundingRect(QRect(0, 0, kUnbounded, kUnbounded),
+                                             Qt::AlignLeft | Qt::TextExpandTabs, kDatePrefix)
+                               .height();
+    const int texts = titleHeight + TextGap + dateHeight;
     return Padding + qMax(int(IconSize), texts) + Padding + GapBelow;
 }
 

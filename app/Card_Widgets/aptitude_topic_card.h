@@ -22,8 +22,9 @@ public:
                       QString uploadedOn, QWidget *parent = nullptr);
     ~AptitudeTopicCard() override;
 
-    // How high the card of `topicTitle` stands in a list `width` wide, the gap below it included.
-    static int heightFor(const QString &topicTitle, int width);
+    // How high the card of `topicTitle` stands in a list `width` wide whose font is `listFont`, the gap
+    // below it included.
+    static int heightFor(const QString &topicTitle, int width, const QFont &listFont);
 
     const QString &topicTitle() const { return m_topicTitle; }
     const QString &documentUrl() const { return m_documentUrl; }

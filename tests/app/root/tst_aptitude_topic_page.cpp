@@ -89,6 +89,35 @@ private Q_SLOTS:
                 cardAt(page, 4)->titleLabel()->heightForWidth(cardAt(page, 4)->titleLabel()->width()));
     }
 
+    void titlesHaveTheirRoomInTheListsFont_data()
+    {
+        QTest::addColumn<bool>("whileShown");
+        QTest::newRow("set before the page opens") << false;
+        QTest::newRow("changed while the list shows") << true;
+    }
+
+    void titlesHaveTheirRoomInTheListsFont()
+    {
+        QFETCH(bool, whileShown);
+        // Letters spaced wide: the long title takes more lines than in the application's font.
+        QFont wide = m_pages.window()->font();
+        wide.setLetterSpacing(QFont::AbsoluteSpacing, 6);
+        if (!whileShown)
+            m_pages.window()->setFont(wide);
+        AptitudeTopicPage *page = open(u"Quant"_s);
+        QVERIFY(waitForResult(page->resultArea()));
+        if (whileShown)
+            m_pages.window()->setFont(wide);
+        const auto titleFits = [page] {
+            const AptitudeTopicCard *card = cardAt(page, 4);
+            if (!card || card->titleLabel()->font().letterSpacing() != 6)
+                return false;
+            const QLabel *title = card->titleLabel();
+            return title->height() >= title->heightForWidth(title->width());
+        };
+        QTRY_VERIFY(titleFits());
+    }
+
     void searchAsBuilt()
     {
         AptitudeTopicPage *page = open(u"Quant"_s);

@@ -129,6 +129,17 @@ void LazyList::layoutCells()
     m_cells.showRange(begin, end, [this](int index) { return cellRect(index); });
 }
 
+void LazyList::changeEvent(QEvent *event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    // Texts in the cells take the list's font, so their heights may be measured in it.
+    if (event->type() == QEvent::FontChange) {
+        invalidateOffsets();
+        updateScrollBar();
+        layoutCells();
+    }
+}
+
 void LazyList::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);

@@ -12,8 +12,8 @@ namespace velnor::ui {
 // A vertically scrolling list of full-width cells. Cells are built by the builder only when they come
 // into view and deleted when they leave it, so the cost of showing it depends on the viewport, not on
 // the number of items. Each cell's height comes from the extent function, which must be cheap: it is
-// asked for every item whenever the count or the width changes. Tab walks the cells in order,
-// scrolling each into view, as in the lazy grid.
+// asked for every item whenever the count, the width or the list's font changes. Tab walks the cells in
+// order, scrolling each into view, as in the lazy grid.
 //
 //     list->setExtent([](int index, int width) { return 96; });
 //     list->setBuilder([](int index) { return new TopicCard(...); });
@@ -50,6 +50,7 @@ public:
     int contentHeight() const;
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
