@@ -29,6 +29,9 @@ public:
     using PaneBuilder = std::function<QWidget *()>;
     enum class SlideCase { Loading, Error, Carousel, Empty };
 
+    // The sidebar's width, which the carousel in it fills.
+    static constexpr int kSidebarWidth = 240;
+
     HomeScreenState(HomeScreen *screen, const AppServices &services);
     ~HomeScreenState() override;
 

@@ -33,7 +33,6 @@ namespace {
 
 const QColor Red = QColor::fromRgba(0xFFF44336);
 const QColor Blue = QColor::fromRgba(0xFF2196F3);
-constexpr int SidebarWidth = 240;
 // The size of a text no style sizes, as a plain text widget draws it.
 constexpr int DefaultTextSize = 14;
 constexpr char32_t SignOutGlyph = 0xF2F5;
@@ -162,7 +161,7 @@ QWidget *HomeScreenState::buildSidebar()
 {
     auto *sidebar = new QWidget;
     sidebar->setObjectName(u"sidebar"_s);
-    sidebar->setFixedWidth(SidebarWidth);
+    sidebar->setFixedWidth(kSidebarWidth);
     sidebar->setAutoFillBackground(true);
     QPalette palette = sidebar->palette();
     palette.setColor(QPalette::Window, Qt::black);

@@ -18,12 +18,6 @@ using namespace std::chrono_literals;
 
 namespace velnor::app {
 
-namespace {
-
-constexpr int SidebarWidth = 240;
-
-} // namespace
-
 QCoro::Task<> HomeScreenState::fetchCarouselAds()
 {
     QPointer<HomeScreenState> self(this);
@@ -83,7 +77,7 @@ QWidget *HomeScreenState::buildCarouselSlider()
     options.centerSlides = true;
     options.padEnds = true;
     auto *carousel = new ui::ImageCarousel(slides, options);
-    carousel->setFixedWidth(SidebarWidth);
+    carousel->setFixedWidth(kSidebarWidth);
     carousel->setAccessibleName(u"Promotional images"_s);
     return carousel;
 }
