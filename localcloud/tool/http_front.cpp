@@ -286,10 +286,6 @@ int HttpFront::dispatch(void *connection, Exchange *exchange)
     const bool password = Service::hashesPassword(exchange->request);
     if (password && !admitPasswordWork(exchange->request))
         return send(c, Service::busy(exchange->request));
-    // With the budget spent, a request known to make a large reply is refused before it is made:
-    // making it only to drop it would hold the store from everyone else.
-    if (m_unsent.load() + smallReplyBytes > unsentReplyBudget && m_largeReplies.contains(exchange->request))
-        return send(c, Service::busy(exchange->request));
     MHD_suspend_connection(c);
     auto job = [this, c, exchange, password] {
         produce(exchange);
@@ -306,7 +302,12 @@ int HttpFront::dispatch(void *connection, Exchange *exchange)
 
 void HttpFront::produce(Exchange *exchange)
 {
-    Response reply = m_service.handle(exchange->request);
+    // With the budget spent, a request known to make a large reply is refused before it is made:
+    // making it only to drop it would hold the store from everyone else.
+    const bool spent = m_unsent.load() + smallReplyBytes > unsentReplyBudget;
+    Response reply = spent && m_largeReplies.contains(exchange->request)
+                         ? Service::busy(exchange->request)
+                         : m_service.handle(exchange->request);
     const qint64 size = reply.body.size();
     if (size > smallReplyBytes)
         m_largeReplies.insert(exchange->request);

@@ -15,6 +15,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The address sanitizer's quarantine keeps freed blocks resident on purpose: no memory figures there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitized = true;
+#else
+constexpr bool addressSanitized = false;
+#endif
+#else
+constexpr bool addressSanitized = false;
+#endif
+
 const QByteArray docsPath = "/v1/projects/demo-velnor/databases/(default)/documents";
 const QByteArray accountsPath = "/identitytoolkit.googleapis.com/v1/accounts:";
 
@@ -194,7 +207,7 @@ void tst_LocalcloudLimits::unreadRepliesShareOneBudget()
     QVERIFY(QTest::qWaitFor([&] { return refusedBusy(listing); }, 120000));
     QCOMPARE(status(httpRequest("GET", docsPath + "/Carousel%20Ads", {}, token)), 200);
     const double growth = m_server->residentMiB() - before;
-    QVERIFY2(growth < 150, qPrintable(u"the server grew by %1 MiB"_s.arg(growth)));
+    QVERIFY2(addressSanitized || growth < 150, qPrintable(u"the server grew by %1 MiB"_s.arg(growth)));
 
     stalled.clear(); // their replies are dropped with them, and the budget is free again
     QTRY_COMPARE_WITH_TIMEOUT(status(listing), 200, 120000);
