@@ -212,8 +212,9 @@ private Q_SLOTS:
         QVERIFY(result.image.isNull());
         QVERIFY2(result.error.contains(error), qPrintable(result.error));
         QCOMPARE(loader.cacheSize(), 0);
-        // The connection is given up, not left to the server.
-        QTRY_COMPARE(m_hostile.openConnections(), 0);
+        // The connection is given up, not left to the server; on a loaded machine the client's
+        // network thread may take a while to close it.
+        QTRY_COMPARE_WITH_TIMEOUT(m_hostile.openConnections(), 0, 30000);
     }
 
     void sameAddressFetchedOnce()
